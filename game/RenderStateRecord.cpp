@@ -1,0 +1,7 @@
+#include "game/RenderStateRecord.h"
+
+namespace q {
+
+TRenderState RenderState;
+
+}  // namespace q

@@ -1,0 +1,188 @@
+// The game model: the tiles of the current layout, the grid of half-tile
+// cells, faces and match groups, the free-tile table, the undo history, the
+// score, the time stamps, the selection and the asset names. All of it is
+// module state, zeroed at program start; the other modules read and write it
+// directly. ResetMahJonggState puts all of it back to zero (tests use it).
+//
+// The model never draws: the renderer reads this state, and the model leaves
+// redraw requests in RenderState (game/RenderStateRecord.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Bounded.h"
+
+namespace q {
+
+constexpr int MaxTiles = 452;
+
+// Limits of a tile position: every rule reads one cell left of and above a
+// tile, two right of and below it and one layer above it, all inside the grid.
+constexpr int MaxTileX = 30;
+constexpr int MaxTileY = 16;
+constexpr int MaxTileLayer = 8;
+
+// One tile position of the current layout, eleven one-byte fields.
+struct TTile {
+  std::int8_t X = 0;           // half-tile column of the left half, 0..30
+  std::int8_t Y = 0;           // half-tile row of the top half, 0..16
+  std::int8_t Layer = 0;       // 0 at the bottom, up to 8
+  std::int8_t Face = 0;        // 1..42, negated while removed
+  std::int8_t MatchGroup = 0;  // matching class of the face
+  bool Free = false;
+  bool Uncovered = false;
+  bool PartlyUncovered = false;
+  bool Visible = false;
+  bool OpenSide = false;
+  bool HasPartner = false;
+  bool operator==(const TTile&) const = default;
+};
+static_assert(sizeof(TTile) == 11);
+
+struct TGridCell {
+  std::int16_t TileRef = 0;  // tile covering the cell, 0 empty, negative while removed
+  std::int8_t Quarter = 0;   // 1 top-left, 2 top-right, 3 bottom-left, 4 bottom-right; negative while removed
+  bool operator==(const TGridCell&) const = default;
+};
+
+using TTileTable = BoundedArray<TTile, 1, MaxTiles>;
+// Grid[x + 1][y + 1][z] is the half-tile cell (x, y) on layer z.
+using TGrid = BoundedArray<BoundedArray<BoundedArray<TGridCell, 0, 9>, 0, 20>, 0, 34>;
+// FreeTable[0][g] is FreeCount[g]; FreeTable[n][g], n = 1..4, is FreeTile[n][g].
+using TFreeTable = BoundedArray<BoundedArray<std::uint16_t, 1, 34>, 0, 4>;
+
+struct TLayoutBounds {
+  std::int8_t MaxLayer = 0;
+  std::int8_t MinX = 127;
+  std::int8_t MaxX = -1;
+  std::int8_t MinY = 127;
+  std::int8_t MaxY = -1;
+  bool operator==(const TLayoutBounds&) const = default;
+};
+
+struct TSelectionState {
+  std::uint32_t HoverTile = 0;
+  std::uint32_t PrevHoverTile = 0;
+  std::uint32_t HoverChangeTime = 0;
+  std::uint32_t LastActionTime = 0;
+  std::uint32_t HintTime = 0;
+  bool PartnerWarned = false;
+  std::uint16_t SelectedTile = 0;
+  std::uint16_t SecondTile = 0;
+  std::uint16_t HintTile = 0;
+  std::uint16_t HintPartner = 0;
+  std::int16_t RemoveDirA = 0;
+  std::int16_t RemoveDirB = 0;
+};
+
+// All module state of the game model, in one place so that it can be reset.
+struct TMahJonggState {
+  TTileTable Tiles{};
+  TGrid Grid{};
+  TFreeTable FreeTable{};
+  std::uint16_t MovesAvailable = 0;
+  TLayoutBounds LayoutBounds{};
+
+  BoundedArray<std::uint16_t, 1, MaxTiles> UndoTileA{};
+  BoundedArray<std::uint16_t, 1, MaxTiles> UndoTileB{};
+  BoundedArray<std::int32_t, 1, MaxTiles> UndoScore{};
+  std::uint16_t UndoCount = 0;
+
+  std::uint16_t TileCount = 0;
+  std::uint16_t TilesLeft = 0;
+  std::uint16_t PreviewTileCount = 0;
+
+  std::int32_t Score = 0;
+  std::int32_t ShownScore = 0;
+
+  std::uint32_t GameStartTime = 0;
+  std::uint32_t LastMatchTime = 0;
+  std::uint32_t RemoveStartTime = 0;
+  std::uint32_t SpeedMatchTime = 0;
+  std::uint32_t ScoreStepTime = 0;
+  std::uint32_t AnimStart = 0;
+  std::uint32_t PauseStartTime = 0;
+  std::uint32_t GameOverTime = 0;
+
+  TSelectionState SelectionState{};
+  std::uint16_t SpeedMatchTile = 0;
+
+  std::string PlayerName, NameEntry, TileSetName, MusicName, BoardName, LayoutName;
+
+  std::uint8_t MinStartMoves = 0;
+  std::uint8_t TileStyle = 0;
+  std::uint8_t SavedTileStyle = 0;
+  std::uint8_t HoverButton = 0;
+  std::uint8_t ShufflesLeft = 0;
+  std::uint8_t HintsLeft = 0;
+  bool HoverHighlight = false;
+  bool MouseDown = false;
+  bool ClickHandled = false;
+};
+
+extern TMahJonggState MahJongg;
+
+// The model's state under the names the rest of the game uses.
+inline TTileTable& Tiles = MahJongg.Tiles;
+inline TGrid& Grid = MahJongg.Grid;
+inline TFreeTable& FreeTable = MahJongg.FreeTable;
+inline std::uint16_t& MovesAvailable = MahJongg.MovesAvailable;
+inline TLayoutBounds& LayoutBounds = MahJongg.LayoutBounds;
+inline auto& UndoTileA = MahJongg.UndoTileA;
+inline auto& UndoTileB = MahJongg.UndoTileB;
+inline auto& UndoScore = MahJongg.UndoScore;
+inline std::uint16_t& UndoCount = MahJongg.UndoCount;
+inline std::uint16_t& TileCount = MahJongg.TileCount;
+inline std::uint16_t& TilesLeft = MahJongg.TilesLeft;
+inline std::uint16_t& PreviewTileCount = MahJongg.PreviewTileCount;
+inline std::int32_t& Score = MahJongg.Score;
+inline std::int32_t& ShownScore = MahJongg.ShownScore;
+inline std::uint32_t& GameStartTime = MahJongg.GameStartTime;
+inline std::uint32_t& LastMatchTime = MahJongg.LastMatchTime;
+inline std::uint32_t& RemoveStartTime = MahJongg.RemoveStartTime;
+inline std::uint32_t& SpeedMatchTime = MahJongg.SpeedMatchTime;
+inline std::uint32_t& ScoreStepTime = MahJongg.ScoreStepTime;
+inline std::uint32_t& AnimStart = MahJongg.AnimStart;
+inline std::uint32_t& PauseStartTime = MahJongg.PauseStartTime;
+inline std::uint32_t& GameOverTime = MahJongg.GameOverTime;
+inline TSelectionState& SelectionState = MahJongg.SelectionState;
+inline std::uint16_t& SpeedMatchTile = MahJongg.SpeedMatchTile;
+inline std::string& PlayerName = MahJongg.PlayerName;
+inline std::string& NameEntry = MahJongg.NameEntry;
+inline std::string& TileSetName = MahJongg.TileSetName;
+inline std::string& MusicName = MahJongg.MusicName;
+inline std::string& BoardName = MahJongg.BoardName;
+inline std::string& LayoutName = MahJongg.LayoutName;
+inline std::uint8_t& MinStartMoves = MahJongg.MinStartMoves;
+inline std::uint8_t& TileStyle = MahJongg.TileStyle;
+inline std::uint8_t& SavedTileStyle = MahJongg.SavedTileStyle;
+inline std::uint8_t& HoverButton = MahJongg.HoverButton;
+inline std::uint8_t& ShufflesLeft = MahJongg.ShufflesLeft;
+inline std::uint8_t& HintsLeft = MahJongg.HintsLeft;
+inline bool& HoverHighlight = MahJongg.HoverHighlight;
+inline bool& MouseDown = MahJongg.MouseDown;
+inline bool& ClickHandled = MahJongg.ClickHandled;
+
+// FreeCount[g] and FreeTile[n][g] as the rules name them.
+inline std::uint16_t& FreeCount(long g) { return FreeTable[0][g]; }
+inline std::uint16_t& FreeTile(long n, long g) { return FreeTable[n][g]; }
+
+// The grid cell of half-tile cell (x, y) on layer z.
+inline TGridCell& GridCell(int x, int y, int z) { return Grid[x + 1][y + 1][z]; }
+
+// Name strings hold at most 255 characters.
+std::string CutName(const std::string& s);
+
+// Empties every cell a tile within the position limits can fill (x 0..31,
+// y 0..17, z 0..9); touches nothing else.
+void ClearGrid();
+// Puts every removed tile back, in its four cells and its face.
+void RestoreAllTiles();
+// TilesLeft := the number of present tiles.
+void CountTilesLeft();
+
+// Zeroes the whole model state, as at program start.
+void ResetMahJonggState();
+
+}  // namespace q

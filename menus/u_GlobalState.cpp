@@ -1,0 +1,7 @@
+#include "menus/u_GlobalState.h"
+
+namespace q {
+
+TGlobalState Global;
+
+}  // namespace q

@@ -1,0 +1,65 @@
+#include "tests/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/Report.h"
+#include "platform/Stream.h"
+#include "services/u_Encrypt.h"
+
+namespace qt {
+
+TScratchDir::TScratchDir() {
+  previous_ = std::filesystem::current_path();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quillory-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+  std::filesystem::current_path(path_);
+}
+
+TScratchDir::~TScratchDir() {
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void WriteRaw(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
+  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadRaw(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void WriteScrambled(const std::string& logical, const std::vector<std::uint8_t>& bytes) {
+  q::TMemoryStream s(bytes);
+  q::ScrambleStream(s, q::sdScramble, q::FileScrambleKey(logical, q::ScrambleKey));
+  std::string rel = logical;
+  for (char& c : rel)
+    if (c == '\\') c = '/';
+  WriteRaw(rel, s.Bytes);
+}
+
+std::size_t CountEntries(const std::filesystem::path& dir) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+namespace {
+// Every test program runs with the game's key and quiet problem reports.
+struct TGlobalSetup : ::testing::Environment {
+  void SetUp() override {
+    q::ScrambleKey = q::BuildScrambleKey;
+    q::SetReportEcho(false);
+  }
+};
+const auto* const kSetup = ::testing::AddGlobalTestEnvironment(new TGlobalSetup);
+}  // namespace
+
+}  // namespace qt
