@@ -1,7 +1,9 @@
 #include "game/RenderStateRecord.h"
+#include "game/GeometryRecord.h"
 
 namespace q {
 
 TRenderState RenderState;
+TGeometry Geometry;
 
 }  // namespace q
