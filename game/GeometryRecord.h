@@ -59,6 +59,10 @@ struct TGeometry {
   std::int8_t MiniOriginY = 0;
   // Board.
   TRect16 ClipRect{};
+  // The part of BoardPicture that the transitions blend and snapshot. Read
+  // two ways, both kept: the blended draws take it as a rectangle (Left, Top)
+  // to (Right, Bottom); the snapshots are made Right x Bottom pixels large.
+  // The two agree when Left and Top are 0, as on the shipped boards.
   TRect16 BoardArea{};
   std::uint8_t DimAlpha = 0;
   std::int16_t OriginX = 0;  // board value plus the tile set's line 42

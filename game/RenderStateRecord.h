@@ -25,7 +25,7 @@ struct TRenderState {
   BoundedArray<std::uint16_t, 1, 2> RedrawTakeBackPair{};
   BoundedArray<std::uint16_t, 1, 2> RemovedPair{};
   BoundedArray<std::uint16_t, 1, 2> CachedPanelFaces{};
-  BoundedArray<std::int16_t, 1, 2> SlideOffset{};
+  BoundedArray<std::int16_t, 0, 1> SlideOffset{};  // [0] first tile of the removed pair, [1] second
   BoundedArray<std::int16_t, 1, 2> PopupPos{};  // [1] X, [2] Y
   std::uint16_t CachedShuffles = 0;
   std::uint16_t CachedHints = 0;

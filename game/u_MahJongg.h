@@ -61,6 +61,52 @@ struct TLayoutBounds {
   bool operator==(const TLayoutBounds&) const = default;
 };
 
+// The mode block: the player's two aid options and everything the mode
+// number decides. A mode is timed exactly when TimeBonus[0] is not 0; an
+// allowance of 4 means unlimited.
+struct TModeParams {
+  bool ShowFreeTiles = false;   // aid category 1
+  bool ShowPartners = false;    // aid category 2 (wins over ShowFreeTiles)
+  bool HiddenFaces = false;     // modes 6-8, 15-17
+  bool SumOfTen = false;        // modes 9-17
+  bool AutoHints = false;       // level 0: idle hints
+  bool PartnerWarning = false;  // level 1: warning for a selection without a free partner
+  std::uint32_t TimeLimitEnd = 0;
+  std::uint8_t Level = 0;
+  std::uint8_t TimeLimitSecs = 0;
+  BoundedArray<std::uint8_t, 0, 2> TimeBonus{};  // tenths of a second: normal, speed, super speed
+  std::uint8_t HintPenalty = 0;                  // tenths of a second
+  std::uint8_t ShufflePenalty = 0;
+  std::uint8_t UndoPenalty = 0;
+  std::uint8_t ShuffleAllowance = 0;
+  std::uint8_t HintAllowance = 0;
+  std::uint8_t GameMode = 0;  // 0..17
+};
+
+constexpr int GameModeCount = 18;
+constexpr int ScoreCategoryCount = 3;
+
+using THiScoreTable = BoundedArray<BoundedArray<std::uint16_t, 0, 2>, 0, 17>;
+using THiScoreNames = BoundedArray<BoundedArray<std::string, 0, 2>, 0, 17>;
+
+// The best scores per mode and aid category. HiScores and InUseHiScoreNames
+// always belong to one layout, InUseHiScoreLayout, which the end of a game
+// makes sure is LayoutName before it compares; StoredHiScores and
+// HiScoreNames are what the menus last read and show, and may belong to
+// another layout (StoredHiScoreLayout).
+struct THiScoreRecord {
+  THiScoreTable HiScores{};
+  THiScoreTable StoredHiScores{};
+  THiScoreNames HiScoreNames{};
+  std::uint8_t ShownScoreCategory = 0;
+  std::uint8_t ScoreCategory = 0;
+  THiScoreNames InUseHiScoreNames{};
+  std::string InUseHiScoreLayout;   // layout whose table HiScores holds
+  bool InUseHiScoresRead = false;   // HiScores has been read for InUseHiScoreLayout
+  std::string StoredHiScoreLayout;  // layout whose table StoredHiScores holds
+  bool HiScoresUnsaved = false;     // a new best score whose file could not be written
+};
+
 struct TSelectionState {
   std::uint32_t HoverTile = 0;
   std::uint32_t PrevHoverTile = 0;
@@ -119,6 +165,11 @@ struct TMahJonggState {
   bool HoverHighlight = false;
   bool MouseDown = false;
   bool ClickHandled = false;
+
+  TModeParams ModeParams{};
+  THiScoreRecord HiScoreRecord{};
+  // The game just ended with a new best score (the end screen shows it).
+  bool NewHighScore = false;
 };
 
 extern TMahJonggState MahJongg;
@@ -163,6 +214,30 @@ inline std::uint8_t& HintsLeft = MahJongg.HintsLeft;
 inline bool& HoverHighlight = MahJongg.HoverHighlight;
 inline bool& MouseDown = MahJongg.MouseDown;
 inline bool& ClickHandled = MahJongg.ClickHandled;
+inline TModeParams& ModeParams = MahJongg.ModeParams;
+inline bool& ShowFreeTiles = MahJongg.ModeParams.ShowFreeTiles;
+inline bool& ShowPartners = MahJongg.ModeParams.ShowPartners;
+inline bool& HiddenFaces = MahJongg.ModeParams.HiddenFaces;
+inline bool& SumOfTen = MahJongg.ModeParams.SumOfTen;
+inline bool& AutoHints = MahJongg.ModeParams.AutoHints;
+inline bool& PartnerWarning = MahJongg.ModeParams.PartnerWarning;
+inline std::uint32_t& TimeLimitEnd = MahJongg.ModeParams.TimeLimitEnd;
+inline std::uint8_t& Level = MahJongg.ModeParams.Level;
+inline std::uint8_t& TimeLimitSecs = MahJongg.ModeParams.TimeLimitSecs;
+inline auto& TimeBonus = MahJongg.ModeParams.TimeBonus;
+inline std::uint8_t& HintPenalty = MahJongg.ModeParams.HintPenalty;
+inline std::uint8_t& ShufflePenalty = MahJongg.ModeParams.ShufflePenalty;
+inline std::uint8_t& UndoPenalty = MahJongg.ModeParams.UndoPenalty;
+inline std::uint8_t& ShuffleAllowance = MahJongg.ModeParams.ShuffleAllowance;
+inline std::uint8_t& HintAllowance = MahJongg.ModeParams.HintAllowance;
+inline std::uint8_t& GameMode = MahJongg.ModeParams.GameMode;
+inline THiScoreRecord& HiScoreRecord = MahJongg.HiScoreRecord;
+inline THiScoreTable& HiScores = MahJongg.HiScoreRecord.HiScores;
+inline THiScoreTable& StoredHiScores = MahJongg.HiScoreRecord.StoredHiScores;
+inline THiScoreNames& HiScoreNames = MahJongg.HiScoreRecord.HiScoreNames;
+inline std::uint8_t& ShownScoreCategory = MahJongg.HiScoreRecord.ShownScoreCategory;
+inline std::uint8_t& ScoreCategory = MahJongg.HiScoreRecord.ScoreCategory;
+inline bool& NewHighScore = MahJongg.NewHighScore;
 
 // FreeCount[g] and FreeTile[n][g] as the rules name them.
 inline std::uint16_t& FreeCount(long g) { return FreeTable[0][g]; }
@@ -184,5 +259,67 @@ void CountTilesLeft();
 
 // Zeroes the whole model state, as at program start.
 void ResetMahJonggState();
+
+// ---- Game modes ----
+
+// A timed mode: the normal time bonus is not 0.
+inline bool GameIsTimed() { return TimeBonus[0] != 0; }
+// Level, allowances, aids, rule, variant and time bonuses from GameMode.
+void ApplyGameMode();
+// ScoreCategory from the two aid options.
+void UpdateScoreCategory();
+// The start-up defaults of names, aids, mode and penalties.
+void InitGameDefaults();
+// The starting score of the mode.
+void InitScore();
+
+// ---- Free tiles, open moves and tile flags ----
+// After every change of the board the five run in this order.
+
+void UpdateFreeTiles(bool Initial);
+void CountFreeTiles();
+void UpdatePartnerFlags(bool Initial);
+void UpdateTileSides();
+// The whole recomputation; WithSides false leaves OpenSide and Visible alone
+// (a reshuffle changes no position).
+void RecomputeBoard(bool Initial, bool WithSides = true);
+
+// ---- Dealing and reshuffling ----
+
+// The match group of a face under the current rule.
+std::int8_t GroupOfFace(int Face, bool SumRule);
+using TDealSequence = BoundedArray<std::int8_t, 1, MaxTiles>;
+// The 452 faces of a deal for the current rule, variant and level.
+TDealSequence BuildDealSequence();
+// At most this many deals are tried for a new game; the best one is kept.
+constexpr int MaxDealsPerGame = 4000;
+// The most open moves any deal of the current rule, variant and level can
+// give on the loaded layout (free tiles of a full board do not depend on faces).
+std::uint16_t ReachableStartMoves();
+// The number of free tiles when every tile is present.
+std::uint16_t CountFreeWhenFull();
+void DealTiles();
+void NewGame();
+void ResetRoundState(bool Full);
+void ReshuffleTiles();
+// The number of deals the last NewGame made (tests and benchmarks read it).
+int LastNewGameDeals();
+
+// ---- Hover, selection, matching and take-back ----
+
+void UpdateHoverTile();
+void TrySelectionMatch();
+void TakeBack();
+void StepShownScore();
+
+// ---- Hints and aids ----
+
+void FindHint(bool FirstStep, bool AtRandom);
+void IdleHintTick();
+void CheckSelectionPartner();
+
+// ---- End of game ----
+
+void GameOver(bool Lost);
 
 }  // namespace q

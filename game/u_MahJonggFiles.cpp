@@ -1,5 +1,12 @@
 #include "game/u_MahJonggFiles.h"
 
+#include <algorithm>
+#include <set>
+
+#include "game/RenderStateRecord.h"
+#include "game/u_MahJonggView.h"
+#include "menus/u_GlobalState.h"
+#include "platform/Convert.h"
 #include "platform/FileSys.h"
 #include "platform/Report.h"
 #include "services/u_Encrypt.h"
@@ -38,6 +45,20 @@ TLayoutData ParseLayout(const TMemoryStream& Plain, const std::string& Source) {
     out.Positions.push_back(p);
   }
   out.MinStartMoves = b[2 + 3 * n];
+  // A game on it must be able to start: a layout without tiles, or with a
+  // single free tile when full (lost at once), is refused.
+  if (n == 0) throw bad("no tiles");
+  auto held = [&](int x, int y, int z) {
+    if (x < 0 || y < 0 || x > 31 || y > 17 || z > 8) return false;
+    return owner[(static_cast<std::size_t>(z) * 18 + static_cast<std::size_t>(y)) * 32 + static_cast<std::size_t>(x)] != 0;
+  };
+  unsigned freeWhenFull = 0;
+  for (const TLayoutPos& p : out.Positions) {
+    const int x = p.X, y = p.Y, z = p.Layer;
+    if (held(x, y, z + 1) || held(x + 1, y, z + 1) || held(x, y + 1, z + 1) || held(x + 1, y + 1, z + 1)) continue;
+    if ((!held(x - 1, y, z) && !held(x - 1, y + 1, z)) || (!held(x + 2, y, z) && !held(x + 2, y + 1, z))) ++freeWhenFull;
+  }
+  if (freeWhenFull == 1) throw bad("a single free tile when full");
   return out;
 }
 
@@ -112,6 +133,388 @@ void LoadLayout(const std::string& Name) {
     data = ReadLayoutFile(name);
   }
   ApplyLayout(name, data);
+}
+
+}  // namespace q
+
+namespace q {
+
+// ---------------------------------------------------------------- high scores
+
+std::string HiScoreFileName(const std::string& Name) { return UserFolder + "HiScore\\" + Name + ".hi"; }
+
+TStringList EncodeHiScores(const THiScoreTable& Scores, const THiScoreNames& Names) {
+  TStringList lines;
+  lines.reserve(2 * GameModeCount * ScoreCategoryCount);
+  for (int m = 0; m < GameModeCount; ++m)
+    for (int c = 0; c < ScoreCategoryCount; ++c) {
+      lines.push_back(IntToStr(Scores[m][c]));
+      lines.push_back(Names[m][c]);
+    }
+  return lines;
+}
+
+void ParseHiScores(const TStringList& Lines, const std::string& Source, THiScoreTable& Scores, THiScoreNames& Names) {
+  const std::size_t need = 2u * GameModeCount * ScoreCategoryCount;
+  auto bad = [&](const std::string& why) { return EDataError("High scores \"" + Source + "\" are damaged: " + why); };
+  if (Lines.size() < need) throw bad(std::to_string(Lines.size()) + " lines where " + std::to_string(need) + " are due");
+  THiScoreTable scores{};
+  THiScoreNames names{};
+  std::size_t k = 0;
+  for (int m = 0; m < GameModeCount; ++m)
+    for (int c = 0; c < ScoreCategoryCount; ++c, k += 2) {
+      std::int32_t v = 0;
+      if (!TryStrToInt(Lines[k], v) || v < 0 || v > 65535) throw bad("line " + std::to_string(k) + " is no score");
+      scores[m][c] = static_cast<std::uint16_t>(v);
+      names[m][c] = CutName(Lines[k + 1]);
+    }
+  Scores = scores;
+  Names = names;
+}
+
+void SaveHiScores() {
+  THiScoreRecord& r = HiScoreRecord;
+  SaveScrambledLines(HiScoreFileName(LayoutName), sdScramble, EncodeHiScores(HiScores, r.InUseHiScoreNames), ScrambleKey);
+  r.HiScoresUnsaved = false;
+}
+
+namespace {
+
+// Reads a layout's table; a missing file is empty, a damaged one is reported and empty.
+void ReadHiScoreTable(const std::string& Name, THiScoreTable& Scores, THiScoreNames& Names) {
+  Scores = THiScoreTable{};
+  Names = THiScoreNames{};
+  const std::string file = HiScoreFileName(Name);
+  if (!FileExists(file)) return;
+  try {
+    TStringList lines;
+    LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
+    ParseHiScores(lines, file, Scores, Names);
+  } catch (const EGameError& e) {
+    ReportProblem(std::string(e.what()) + "; the table starts empty");
+  }
+}
+
+}  // namespace
+
+void LoadHiScores(const std::string& Name, bool MakeCurrent) {
+  THiScoreRecord& r = HiScoreRecord;
+  ReadHiScoreTable(Name, r.StoredHiScores, r.HiScoreNames);
+  r.StoredHiScoreLayout = Name;
+  if (MakeCurrent) {
+    if (r.HiScoresUnsaved && r.InUseHiScoreLayout != Name) SaveUnsavedHiScores();
+    r.HiScores = r.StoredHiScores;
+    r.InUseHiScoreNames = r.HiScoreNames;
+    r.InUseHiScoreLayout = Name;
+    r.InUseHiScoresRead = true;
+    r.HiScoresUnsaved = false;
+  }
+}
+
+void UseHiScoresOfCurrentLayout() {
+  THiScoreRecord& r = HiScoreRecord;
+  if (r.InUseHiScoresRead && r.InUseHiScoreLayout == LayoutName) return;
+  if (r.HiScoresUnsaved) SaveUnsavedHiScores();
+  ReadHiScoreTable(LayoutName, r.HiScores, r.InUseHiScoreNames);
+  r.InUseHiScoreLayout = LayoutName;
+  r.InUseHiScoresRead = true;
+  r.HiScoresUnsaved = false;
+}
+
+void SaveHiScoresReporting() {
+  try {
+    SaveHiScores();
+  } catch (const EGameError& e) {
+    HiScoreRecord.HiScoresUnsaved = true;
+    ReportProblem(std::string("The new best score could not be written (") + e.what() + "); it is tried again at exit");
+  }
+}
+
+void SaveUnsavedHiScores() {
+  THiScoreRecord& r = HiScoreRecord;
+  if (!r.HiScoresUnsaved) return;
+  try {
+    SaveScrambledLines(HiScoreFileName(r.InUseHiScoreLayout), sdScramble,
+                       EncodeHiScores(r.HiScores, r.InUseHiScoreNames), ScrambleKey);
+    r.HiScoresUnsaved = false;
+  } catch (const EGameError& e) {
+    ReportProblem(std::string("The new best score could not be written (") + e.what() + ")");
+  }
+}
+
+// ---------------------------------------------------------------- saved game
+
+std::string SaveGameWriteName() { return UserFolder + "SAVED\\LASTGAME.SVE"; }
+std::string SaveGameReadName() { return UserFolder + "SAVED\\LastGame.sve"; }
+
+TStringList EncodeSavedGame() {
+  TStringList l;
+  l.push_back(TileSetName);
+  l.push_back(BoardName);
+  l.push_back(MusicName);
+  l.push_back(PlayerName);
+  l.push_back(LayoutName);
+  l.push_back(IntToStr(TileCount));
+  l.push_back(IntToStr(Score));
+  l.push_back(IntToStr(ShufflesLeft));
+  l.push_back(IntToStr(HintsLeft));
+  l.push_back(IntToStr(TileStyle));
+  for (int i = 1; i <= TileCount; ++i) {
+    const TTile& t = Tiles[i];
+    l.push_back(IntToStr(t.Face));
+    l.push_back(IntToStr(t.X));
+    l.push_back(IntToStr(t.Y));
+    l.push_back(IntToStr(t.Layer));
+    l.push_back(IntToStr(t.MatchGroup));
+  }
+  l.push_back(IntToStr(UndoCount));
+  for (int j = 1; j <= UndoCount; ++j) {
+    l.push_back(IntToStr(UndoTileA[j]));
+    l.push_back(IntToStr(UndoTileB[j]));
+    l.push_back(IntToStr(UndoScore[j]));
+  }
+  l.push_back(BoolToStr(ShowFreeTiles));
+  l.push_back("Platzhalter");
+  l.push_back(BoolToStr(ShowPartners));
+  l.push_back(IntToStr(GameMode));
+  // A paused game keeps its times as they were when the pause began: the
+  // pause moves the stamps only when the game resumes.
+  const std::uint32_t now = GameState == gsPaused ? PauseStartTime : GameClock;
+  l.push_back(IntToStr(static_cast<std::uint32_t>(now - GameStartTime)));
+  l.push_back(IntToStr(now > TimeLimitEnd ? 0u : TimeLimitEnd - now));
+  l.push_back(IntToStr(SelectionState.SelectedTile));
+  l.push_back(IntToStr(SelectionState.HintTile));
+  l.push_back(IntToStr(SelectionState.HintPartner));
+  l.push_back(BoolToStr(SelectionState.PartnerWarned));
+  return l;
+}
+
+void SaveGame() { SaveScrambledLines(SaveGameWriteName(), sdScramble, EncodeSavedGame(), ScrambleKey); }
+
+namespace {
+
+// Everything a saved game holds, read and checked before any of it is used.
+struct TSavedGame {
+  std::string TileSet, Board, Music, Player, Layout;
+  int Count = 0;
+  std::int32_t Score = 0;
+  std::uint8_t Shuffles = 0, Hints = 0, Style = 0;
+  std::vector<TTile> Tiles;  // 0-based
+  std::vector<std::uint16_t> UndoA, UndoB;
+  std::vector<std::int32_t> UndoScores;
+  bool FreeTiles = false, Partners = false;
+  std::uint8_t Mode = 0;
+  std::uint32_t Elapsed = 0, Remaining = 0;
+  std::uint16_t Selected = 0, Hint = 0, Partner = 0;
+  bool Warned = false;
+};
+
+class TLineReader {
+ public:
+  TLineReader(const TStringList& l, const std::string& src) : lines_(l), source_(src) {}
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw EDataError("Saved game \"" + source_ + "\" is damaged: " + why);
+  }
+  const std::string& Next() {
+    if (at_ >= lines_.size()) Fail("it ends at line " + std::to_string(at_));
+    return lines_[at_++];
+  }
+  std::int32_t Int(std::int32_t lo, std::int32_t hi) {
+    const std::size_t line = at_;
+    std::int32_t v = 0;
+    if (!TryStrToInt(Next(), v) || v < lo || v > hi)
+      Fail("line " + std::to_string(line) + " is no number in " + std::to_string(lo) + ".." + std::to_string(hi));
+    return v;
+  }
+  std::uint32_t U32() {
+    const std::size_t line = at_;
+    const std::string& s = Next();
+    std::uint64_t v = 0;
+    bool ok = !s.empty() && s.size() <= 10;
+    for (char ch : s) {
+      if (ch < '0' || ch > '9') ok = false;
+      v = v * 10 + static_cast<unsigned>(ch - '0');
+    }
+    if (!ok || v > 0xFFFFFFFFull) Fail("line " + std::to_string(line) + " is no time");
+    return static_cast<std::uint32_t>(v);
+  }
+  bool Bool() {
+    const std::size_t line = at_;
+    try {
+      return StrToBool(Next());
+    } catch (const EConvertError&) {
+      Fail("line " + std::to_string(line) + " is no truth value");
+    }
+  }
+
+ private:
+  const TStringList& lines_;
+  std::string source_;
+  std::size_t at_ = 0;
+};
+
+TSavedGame ParseSavedGame(const TStringList& lines, const std::string& source) {
+  TLineReader r(lines, source);
+  TSavedGame g;
+  g.TileSet = CutName(r.Next());
+  g.Board = CutName(r.Next());
+  g.Music = CutName(r.Next());
+  g.Player = CutName(r.Next());
+  g.Layout = CutName(r.Next());
+  g.Count = r.Int(1, MaxTiles);
+  g.Score = r.Int(0, 99999);
+  g.Shuffles = static_cast<std::uint8_t>(r.Int(0, 255));
+  g.Hints = static_cast<std::uint8_t>(r.Int(0, 255));
+  g.Style = static_cast<std::uint8_t>(r.Int(0, 2));
+  g.Tiles.resize(static_cast<std::size_t>(g.Count));
+  for (TTile& t : g.Tiles) {
+    t.Face = static_cast<std::int8_t>(r.Int(-42, 42));
+    t.X = static_cast<std::int8_t>(r.Int(0, MaxTileX));
+    t.Y = static_cast<std::int8_t>(r.Int(0, MaxTileY));
+    t.Layer = static_cast<std::int8_t>(r.Int(0, MaxTileLayer));
+    t.MatchGroup = static_cast<std::int8_t>(r.Int(1, 34));
+    if (t.Face == 0) r.Fail("a tile without a face");
+  }
+  const int h = r.Int(0, g.Count / 2);
+  for (int j = 0; j < h; ++j) {
+    g.UndoA.push_back(static_cast<std::uint16_t>(r.Int(1, g.Count)));
+    g.UndoB.push_back(static_cast<std::uint16_t>(r.Int(1, g.Count)));
+    g.UndoScores.push_back(r.Int(0, 99999));
+  }
+  g.FreeTiles = r.Bool();
+  r.Next();  // the placeholder
+  g.Partners = r.Bool();
+  g.Mode = static_cast<std::uint8_t>(r.Int(0, GameModeCount - 1));
+  g.Elapsed = r.U32();
+  g.Remaining = r.U32();
+  g.Selected = static_cast<std::uint16_t>(r.Int(0, g.Count));
+  g.Hint = static_cast<std::uint16_t>(r.Int(0, g.Count));
+  g.Partner = static_cast<std::uint16_t>(r.Int(0, g.Count));
+  g.Warned = r.Bool();
+
+  // The board: faces of the mode's rule with their groups, no two tiles on one cell.
+  const bool sumRule = g.Mode >= 9;
+  std::set<int> cells;
+  for (int i = 0; i < g.Count; ++i) {
+    const TTile& t = g.Tiles[static_cast<std::size_t>(i)];
+    const int face = std::abs(t.Face);
+    if (sumRule && face > 27) r.Fail("tile " + std::to_string(i + 1) + " has a face the rule does not deal");
+    if (t.MatchGroup != GroupOfFace(face, sumRule)) r.Fail("tile " + std::to_string(i + 1) + " has a wrong group");
+    for (int dy = 0; dy <= 1; ++dy)
+      for (int dx = 0; dx <= 1; ++dx)
+        if (!cells.insert((t.Layer * 32 + t.Y + dy) * 32 + t.X + dx).second)
+          r.Fail("tile " + std::to_string(i + 1) + " overlaps another");
+  }
+  // The history names removed tiles, each at most once.
+  std::set<int> undone;
+  for (int j = 0; j < h; ++j)
+    for (int n : {g.UndoA[static_cast<std::size_t>(j)], g.UndoB[static_cast<std::size_t>(j)]}) {
+      if (g.Tiles[static_cast<std::size_t>(n - 1)].Face > 0) r.Fail("the history names present tile " + std::to_string(n));
+      if (!undone.insert(n).second) r.Fail("the history names tile " + std::to_string(n) + " twice");
+    }
+  for (int n : {g.Selected, g.Hint, g.Partner})
+    if (n != 0 && g.Tiles[static_cast<std::size_t>(n - 1)].Face < 0)
+      r.Fail("the selection or hint names removed tile " + std::to_string(n));
+  return g;
+}
+
+}  // namespace
+
+bool LoadGame() {
+  const std::string file = SaveGameReadName();
+  if (!FileExists(file)) return false;
+  TSavedGame g;
+  try {
+    TStringList lines;
+    LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
+    if (lines.size() > 4 && !FileExists("LayOuts\\" + lines[4] + ".lyb")) return false;
+    g = ParseSavedGame(lines, file);
+  } catch (const EGameError& e) {
+    ReportProblem(std::string(e.what()) + "; the new game is played instead");
+    return false;
+  }
+  // Nothing has changed so far; from here on the file is put back whole.
+  const bool reloadTileSet = g.TileSet != TileSetName || g.Style != TileStyle;
+  const bool reloadBoard = g.Board != BoardName;
+  TileSetName = g.TileSet;
+  BoardName = g.Board;
+  MusicName = g.Music;
+  PlayerName = g.Player;
+  LayoutName = g.Layout;
+  TileCount = static_cast<std::uint16_t>(g.Count);
+  Score = g.Score;
+  TileStyle = g.Style;
+  for (int i = 1; i <= TileCount; ++i) {
+    TTile t{};
+    const TTile& s = g.Tiles[static_cast<std::size_t>(i - 1)];
+    t.Face = s.Face;
+    t.X = s.X;
+    t.Y = s.Y;
+    t.Layer = s.Layer;
+    t.MatchGroup = s.MatchGroup;
+    Tiles[i] = t;
+  }
+  UndoCount = static_cast<std::uint16_t>(g.UndoA.size());
+  for (int j = 1; j <= UndoCount; ++j) {
+    UndoTileA[j] = g.UndoA[static_cast<std::size_t>(j - 1)];
+    UndoTileB[j] = g.UndoB[static_cast<std::size_t>(j - 1)];
+    UndoScore[j] = g.UndoScores[static_cast<std::size_t>(j - 1)];
+  }
+  ShowFreeTiles = g.FreeTiles;
+  ShowPartners = g.Partners;
+  GameMode = g.Mode;
+  GameClock = g.Elapsed + 1;
+  TimeLimitEnd = GameClock + g.Remaining;
+  GameStartTime = 1;
+  TSelectionState& s = SelectionState;
+  s.SelectedTile = g.Selected;
+  s.HintTile = g.Hint;
+  s.HintPartner = g.Partner;
+  s.PartnerWarned = g.Warned;
+  ApplyGameMode();
+  AnimStart = GameClock;
+  ShownScore = Score;
+
+  ClearGrid();
+  LayoutBounds = TLayoutBounds{};
+  for (int i = 1; i <= TileCount; ++i) {
+    const TTile& t = Tiles[i];
+    const int sign = t.Face > 0 ? 1 : -1;
+    std::int8_t q = 1;
+    for (int dy = 0; dy <= 1; ++dy)
+      for (int dx = 0; dx <= 1; ++dx, ++q) {
+        TGridCell& c = GridCell(t.X + dx, t.Y + dy, t.Layer);
+        c.TileRef = static_cast<std::int16_t>(sign * i);
+        c.Quarter = static_cast<std::int8_t>(sign * q);
+      }
+    TLayoutBounds& b = LayoutBounds;
+    b.MaxLayer = std::max(b.MaxLayer, t.Layer);
+    b.MinX = std::min(b.MinX, t.X);
+    b.MaxX = std::max(b.MaxX, t.X);
+    b.MinY = std::min(b.MinY, t.Y);
+    b.MaxY = std::max(b.MaxY, t.Y);
+  }
+
+  RenderState.CachedScore = RenderState.CachedScore <= 10 ? RenderState.CachedScore + 1 : RenderState.CachedScore - 1;
+  RecomputeBoard(true);
+  RenderState.CachedMoves = MovesAvailable < 11 ? 11 : 9;
+  RenderState.CachedTilesLeft = TilesLeft < 11 ? 11 : 9;
+  RenderState.CachedClock = static_cast<std::uint16_t>((GameClock - GameStartTime) / 1000 + 10);
+
+  if (reloadTileSet) {
+    view::LoadTileSet(TileSetName);
+    view::LoadBoard(BoardName);
+    view::LoadSounds();
+  } else if (reloadBoard) {
+    view::LoadBoard(BoardName);
+  }
+  ResetRoundState(false);
+  ShufflesLeft = g.Shuffles;
+  HintsLeft = g.Hints;
+  UpdateScoreCategory();
+  UseHiScoresOfCurrentLayout();
+  if (AutoHints && s.HintTile != 0 && s.HintPartner == 0) s.LastActionTime = GameClock < 35000 ? 0 : GameClock - 35000;
+  return true;
 }
 
 }  // namespace q

@@ -43,3 +43,46 @@ TLayoutData ReadLayoutFile(const std::string& Name);
 void LoadLayout(const std::string& Name);
 
 }  // namespace q
+
+namespace q {
+
+// ---- High scores ----
+
+// UserFolder + "HiScore\" + Name + ".hi".
+std::string HiScoreFileName(const std::string& Name);
+// The 108 lines of a table: per mode 0..17 and category 0..2 the score, then
+// the holder's name.
+TStringList EncodeHiScores(const THiScoreTable& Scores, const THiScoreNames& Names);
+// Reads 108 lines back; fewer lines or a score that is not a number 0..65535
+// raise EDataError and leave both tables untouched.
+void ParseHiScores(const TStringList& Lines, const std::string& Source, THiScoreTable& Scores, THiScoreNames& Names);
+// Writes the table in use (HiScores with its names) to the file of the layout
+// it belongs to, LayoutName. A failure raises EFCreateError.
+void SaveHiScores();
+// Reads the table of layout Name into StoredHiScores and HiScoreNames (a
+// missing file is an empty table; a damaged one too, and it is reported);
+// with MakeCurrent it also becomes the table in use.
+void LoadHiScores(const std::string& Name, bool MakeCurrent);
+// Makes sure the table in use is LayoutName's: reads it when it is not.
+void UseHiScoresOfCurrentLayout();
+// SaveHiScores for the end of a game: a failure is reported and the record
+// kept in memory, to be written again by SaveUnsavedHiScores at exit.
+void SaveHiScoresReporting();
+// The exit sequence's retry of a new best score that could not be written.
+void SaveUnsavedHiScores();
+
+// ---- Saved game ----
+
+// The file as the writer and the reader name it (the same file).
+std::string SaveGameWriteName();
+std::string SaveGameReadName();
+// The lines of the game in progress.
+TStringList EncodeSavedGame();
+// Writes the game in progress (EFCreateError when it cannot be written).
+void SaveGame();
+// Puts the saved game back, when there is a usable one; true when it did. The
+// whole file is read and checked first: a missing file, a file whose layout
+// is no longer installed, or a damaged one leaves the game as it was.
+bool LoadGame();
+
+}  // namespace q

@@ -52,4 +52,25 @@ inline void ResetSoundState() { Sounds = TSoundState{}; }
 // Plays a game sound: PlaySample on the slot's channel and sample, only when SoundOn.
 void PlayGameSound(std::uint8_t Slot);
 
+// The file stem of a slot ("Button" ... "Error").
+const char* SoundSlotStem(std::uint8_t Slot);
+// Whether a slot's sound comes with the tile set (Clack, Move, TBack) rather
+// than the board.
+bool SoundSlotOfTileSet(std::uint8_t Slot);
+// "Sounds\Default_" + stem + ".KQV".
+std::string DefaultSoundFile(std::uint8_t Slot);
+
+// Loads Primary into the slot when the file exists, else Fallback unless the
+// slot holds it already. A slot whose file is missing or cannot be read stays
+// silent (sample 0); a freed sample never stays in the slot.
+void LoadSoundSlot(const std::string& Primary, const std::string& Fallback, std::uint8_t Slot);
+// All thirteen slots for the current board and tile set; the Clock slot loops.
+// Nothing when SoundAvailable is false.
+void LoadSounds();
+// Opens "Music\" + Name + ".ogg" into MusicData (or the music "Autumn", which
+// then becomes MusicName, when that file is missing) and makes it loop; it does
+// not start playing. Nothing when SoundAvailable is false. A missing "Autumn"
+// raises EFOpenError.
+void LoadMusic(std::string Name);
+
 }  // namespace q

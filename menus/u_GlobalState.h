@@ -18,6 +18,12 @@ constexpr std::uint8_t gsReshuffling = 130;
 constexpr std::uint8_t gsGameOver = 140;
 constexpr std::uint8_t gsPaused = 199;
 
+// A point in scene pixels.
+struct TScenePoint {
+  std::int32_t X = 0, Y = 0;
+  bool operator==(const TScenePoint&) const = default;
+};
+
 struct TGlobalState {
   std::uint8_t GameState = 0;
   // Milliseconds; every time stamp of the game is a value of this clock.
@@ -46,6 +52,9 @@ struct TGlobalState {
   bool NameEntryActive = false;
   std::uint8_t CommitKind = 0;
 
+  // The last mouse position over the scene (the input handlers keep it).
+  TScenePoint MousePos{};
+
   // Language texts, addressed by zero-based line number.
   TStringList Texts;
 };
@@ -72,6 +81,7 @@ inline bool& NameEntryAllowed = Global.NameEntryAllowed;
 inline bool& NameEntryActive = Global.NameEntryActive;
 inline std::uint8_t& CommitKind = Global.CommitKind;
 inline TStringList& Texts = Global.Texts;
+inline TScenePoint& MousePos = Global.MousePos;
 
 inline void ResetGlobalState() { Global = TGlobalState{}; }
 

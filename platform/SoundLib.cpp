@@ -25,18 +25,22 @@ class TSilentLibrary final : public ISoundLibrary {
 };
 
 ISoundLibrary* gInstalled = nullptr;
+// Set (before main) by the SDL2_mixer layer when the program links it; a
+// program without it stays silent.
+ISoundLibrary* gDefault = nullptr;
 
-}  // namespace
-
-ISoundLibrary& DefaultSoundLibrary();
-
-ISoundLibrary& SoundLibrary() { return gInstalled ? *gInstalled : DefaultSoundLibrary(); }
-void SetSoundLibrary(ISoundLibrary* lib) { gInstalled = lib; }
-
-// Replaced by the SDL2_mixer library once it exists.
-ISoundLibrary& DefaultSoundLibrary() {
+ISoundLibrary& SilentLibrary() {
   static TSilentLibrary silent;
   return silent;
 }
+
+}  // namespace
+
+ISoundLibrary& SoundLibrary() {
+  if (gInstalled) return *gInstalled;
+  return gDefault ? *gDefault : SilentLibrary();
+}
+void SetSoundLibrary(ISoundLibrary* lib) { gInstalled = lib; }
+void SetDefaultSoundLibrary(ISoundLibrary* lib) { gDefault = lib; }
 
 }  // namespace q

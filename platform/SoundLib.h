@@ -43,5 +43,8 @@ class ISoundLibrary {
 ISoundLibrary& SoundLibrary();
 // Installs lib (not owned) in place of the real one; nullptr puts the real one back.
 void SetSoundLibrary(ISoundLibrary* lib);
+// The real one: the SDL2_mixer layer sets itself here when the program links
+// it (quillory_sound_mixer); without it the real one is silent.
+void SetDefaultSoundLibrary(ISoundLibrary* lib);
 
 }  // namespace q

@@ -44,10 +44,11 @@ class Layouts : public ::testing::Test {
 }  // namespace
 
 TEST_F(Layouts, OneTileMarksItsFourCellsAndTheBounds) {
-  qt::WriteScrambled("LAYOUTS\\One.lyb", LayoutBytes(1, {{3, 5, 2}}, 7));
+  // A second tile far off: a layout of a single tile is refused (one free tile when full).
+  qt::WriteScrambled("LAYOUTS\\One.lyb", LayoutBytes(2, {{3, 5, 2}, {20, 10, 0}}, 7));
   LoadLayout("One");
   EXPECT_EQ(LayoutName, "One");
-  EXPECT_EQ(TileCount, 1);
+  EXPECT_EQ(TileCount, 2);
   EXPECT_EQ(MinStartMoves, 7);
   EXPECT_EQ(Tiles[1].X, 3);
   EXPECT_EQ(Tiles[1].Y, 5);
@@ -61,15 +62,37 @@ TEST_F(Layouts, OneTileMarksItsFourCellsAndTheBounds) {
     EXPECT_EQ(Grid[c.gx][c.gy][2].TileRef, 1);
     EXPECT_EQ(Grid[c.gx][c.gy][2].Quarter, c.quarter);
   }
-  EXPECT_EQ(LayoutBounds, (TLayoutBounds{2, 3, 3, 5, 5}));
+  EXPECT_EQ(LayoutBounds, (TLayoutBounds{2, 3, 20, 5, 10}));
 }
 
-TEST_F(Layouts, CountZeroLoadsNoTileButItsMinimum) {
-  qt::WriteScrambled("LAYOUTS\\Empty.lyb", {0, 0, 4});
-  LoadLayout("Empty");
-  EXPECT_EQ(TileCount, 0);
-  EXPECT_EQ(MinStartMoves, 4);
-  EXPECT_EQ(LayoutBounds, TLayoutBounds{});
+// A game must be able to start on a layout: one without tiles, or with a
+// single free tile when full (lost at once), is refused like a damaged file.
+TEST_F(Layouts, EmptyOrSingleFreeTileLayoutsAreRefused) {
+  WriteTraditional();
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"count zero", {0, 0, 4}},
+      {"one tile", LayoutBytes(1, {{3, 5, 2}}, 1)},
+      // Tile 3 on layer 1 lies on the joint of tiles 1 and 2 and half covers
+      // each of them, so only tile 3 is free.
+      {"three tiles, one free", LayoutBytes(3, {{0, 0, 0}, {2, 0, 0}, {1, 0, 1}}, 1)},
+  };
+  for (const auto& c : cases) {
+    ResetMahJonggState();
+    ClearReportedProblems();
+    qt::WriteScrambled("LAYOUTS\\Bad.lyb", c.bytes);
+    LoadLayout("Bad");
+    EXPECT_EQ(LayoutName, "Traditional") << c.what;
+    EXPECT_EQ(TileCount, 2) << c.what;
+    EXPECT_EQ(ReportedProblems().size(), 1u) << c.what;
+  }
+  // Two tiles side by side on one layer are two free tiles: fine.
+  qt::WriteScrambled("LAYOUTS\\Pair.lyb", LayoutBytes(2, {{6, 6, 0}, {8, 6, 0}}, 1));
+  LoadLayout("Pair");
+  EXPECT_EQ(LayoutName, "Pair");
 }
 
 TEST_F(Layouts, MissingFileFallsBackToTraditional) {

@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
   libvorbis-dev libogg-dev libcairo2-dev
+  fonts-arphic-uming fonts-dejavu-core libpng-dev
   xvfb xauth
 )
 

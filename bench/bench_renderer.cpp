@@ -1,0 +1,108 @@
+// The board renderer against a plain copy of the 800 x 600 frame: a whole
+// scene of "Traditional" and of the largest layout, and the redraw of one
+// tile's rectangle. The per-tile counter shows how the cost grows.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "game/GeometryRecord.h"
+#include "game/u_MahJongg.h"
+#include "game/u_MahJonggFiles.h"
+#include "game/u_MahJonggPictures.h"
+#include "platform/FileSys.h"
+#include "platform/Random.h"
+#include "render/u_Graphix.h"
+#include "services/u_Encrypt.h"
+
+namespace {
+
+// Loads the default tile set and board and deals the layout; false when the
+// data folder cannot give them.
+bool Prepare(const std::string& layout, std::string& error) {
+  try {
+    std::filesystem::current_path(QUILLORY_DATA_DIR);
+    q::ScrambleKey = q::BuildScrambleKey;
+    q::InitGameDefaults();
+    q::ApplyGameMode();
+    q::LoadLayout(layout);
+    q::LoadTileSet("MahJongg");
+    q::LoadBoard("Purple");
+    q::RandSeed = 12345;
+    q::NewGame();
+    q::InitGraphics();
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+std::string LargestLayout() {
+  std::filesystem::current_path(QUILLORY_DATA_DIR);
+  q::ScrambleKey = q::BuildScrambleKey;
+  std::string best;
+  std::size_t most = 0;
+  for (const auto& f : q::FindFiles("LAYOUTS\\*.lyb")) {
+    const std::string name = f.substr(0, f.size() - 4);
+    const std::size_t n = q::ReadLayoutFile(name).Positions.size();
+    if (n > most) {
+      most = n;
+      best = name;
+    }
+  }
+  return best;
+}
+
+void BM_PlainFrameCopy(benchmark::State& state) {
+  std::vector<std::uint32_t> a(800 * 600, 0xFF102030u), b(800 * 600);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlainFrameCopy);
+
+void RenderWhole(benchmark::State& state, const std::string& layout) {
+  std::string error;
+  if (!Prepare(layout, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    q::RenderBoard(q::SceneBitmap, 0, 0);
+    benchmark::DoNotOptimize(q::SceneBitmap.Bits());
+  }
+  state.counters["tiles"] = q::TileCount;
+  state.counters["per_tile"] =
+      benchmark::Counter(static_cast<double>(q::TileCount), benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+}
+
+void BM_RenderTraditional(benchmark::State& state) { RenderWhole(state, "Traditional"); }
+BENCHMARK(BM_RenderTraditional);
+
+void BM_RenderLargest(benchmark::State& state) { RenderWhole(state, LargestLayout()); }
+BENCHMARK(BM_RenderLargest);
+
+// The redraw of one tile: its body rectangle rendered into a small bitmap.
+void BM_RedrawOneTile(benchmark::State& state) {
+  std::string error;
+  if (!Prepare("Traditional", error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const q::TTile& t = q::Tiles[1];
+  const q::TGeometry& g = q::Geometry;
+  const int x = g.OriginX + t.X * g.StepX + t.Layer * g.LayerDX + g.BodyOffsetX;
+  const int y = g.OriginY + t.Y * g.StepY + t.Layer * g.LayerDY + g.BodyOffsetY;
+  q::TBitmap32 part(g.BodyFrameWidth, g.BodyFrameHeight);
+  for (auto _ : state) {
+    q::RenderBoard(part, static_cast<std::int16_t>(-x), static_cast<std::int16_t>(-y));
+    benchmark::DoNotOptimize(part.Bits());
+  }
+}
+BENCHMARK(BM_RedrawOneTile);
+
+}  // namespace

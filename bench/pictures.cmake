@@ -1,0 +1,1 @@
+quillory_bench(bench_pictures SOURCES bench_pictures.cpp LIBS quillory_pictures)

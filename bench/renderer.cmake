@@ -1,0 +1,1 @@
+quillory_bench(bench_renderer SOURCES bench_renderer.cpp LIBS quillory_pictures quillory_render)

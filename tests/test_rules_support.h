@@ -1,0 +1,111 @@
+// Shared fixture of the rules tests: a clean model, a recording sound library
+// with every slot loaded, and small layouts built in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/GeometryRecord.h"
+#include "game/RenderStateRecord.h"
+#include "game/u_MahJongg.h"
+#include "game/u_MahJonggFiles.h"
+#include "game/u_MahJonggSounds.h"
+#include "game/u_MahJonggView.h"
+#include "menus/u_GlobalState.h"
+#include "platform/Random.h"
+#include "platform/Report.h"
+#include "tests/FakeSoundLibrary.h"
+#include "tests/TestSupport.h"
+
+namespace qt {
+
+// Sample handle of a slot in the fixture: 100 + slot.
+constexpr std::uint32_t SampleOf(int slot) { return 100u + static_cast<std::uint32_t>(slot); }
+
+inline void ResetAll() {
+  q::ResetMahJonggState();
+  q::ResetGlobalState();
+  q::ResetRenderState();
+  q::ResetSoundState();
+  q::ResetMahJonggView();
+  q::ResetGeometry();
+  q::ClearReportedProblems();
+  for (int s = 1; s <= q::SoundSlotCount; ++s) q::SampleHandles[s] = SampleOf(s);
+  q::SoundOn = true;
+}
+
+// Places the tiles as the layout loader does (positions, cells, bounds, count).
+inline void SetLayout(const std::vector<q::TLayoutPos>& tiles, std::uint8_t minMoves = 0) {
+  using namespace q;
+  ClearGrid();
+  LayoutBounds = TLayoutBounds{};
+  TileCount = 0;
+  for (const auto& p : tiles) {
+    const int n = ++TileCount;
+    TTile t{};
+    t.X = static_cast<std::int8_t>(p.X);
+    t.Y = static_cast<std::int8_t>(p.Y);
+    t.Layer = static_cast<std::int8_t>(p.Layer);
+    Tiles[n] = t;
+    std::int8_t quarter = 1;
+    for (int dy = 0; dy <= 1; ++dy)
+      for (int dx = 0; dx <= 1; ++dx) {
+        GridCell(p.X + dx, p.Y + dy, p.Layer).TileRef = static_cast<std::int16_t>(n);
+        GridCell(p.X + dx, p.Y + dy, p.Layer).Quarter = quarter++;
+      }
+    TLayoutBounds& b = LayoutBounds;
+    b.MaxLayer = std::max<std::int8_t>(b.MaxLayer, t.Layer);
+    b.MinX = std::min<std::int8_t>(b.MinX, t.X);
+    b.MaxX = std::max<std::int8_t>(b.MaxX, t.X);
+    b.MinY = std::min<std::int8_t>(b.MinY, t.Y);
+    b.MaxY = std::max<std::int8_t>(b.MaxY, t.Y);
+  }
+  MinStartMoves = minMoves;
+}
+
+// Gives the tiles these faces (groups by the current rule), all present.
+inline void SetFaces(const std::vector<int>& faces) {
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    q::Tiles[static_cast<long>(i + 1)].Face = static_cast<std::int8_t>(faces[i]);
+    q::Tiles[static_cast<long>(i + 1)].MatchGroup = q::GroupOfFace(faces[i], q::SumOfTen);
+  }
+}
+
+// n separate tiles, every one free: two columns apart, two rows apart.
+inline std::vector<q::TLayoutPos> SeparateTiles(int n) {
+  std::vector<q::TLayoutPos> v;
+  for (int i = 0; i < n; ++i)
+    v.push_back({static_cast<std::uint8_t>((i % 8) * 4), static_cast<std::uint8_t>((i / 8) * 2), 0});
+  return v;
+}
+
+// The slots played since the last call, in order.
+class TSoundLog {
+ public:
+  explicit TSoundLog(TFakeSoundLibrary& lib) : lib_(lib) {}
+  std::vector<int> Played() {
+    std::vector<int> out;
+    for (; seen_ < lib_.Calls.size(); ++seen_) {
+      const std::string& c = lib_.Calls[seen_];
+      if (c.rfind("PlaySound ", 0) == 0) out.push_back(std::stoi(c.substr(10)) - 100);
+    }
+    return out;
+  }
+
+ private:
+  TFakeSoundLibrary& lib_;
+  std::size_t seen_ = 0;
+};
+
+class RulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetAll(); }
+  void TearDown() override { q::ResetMahJonggView(); }
+  TScratchDir dir;
+  TFakeSoundLibrary lib;
+  TSoundLog sounds{lib};
+};
+
+}  // namespace qt

@@ -1,0 +1,116 @@
+// quillory-board-png: deals a layout and writes the rendered play screen to a
+// PNG file, for looking at the game's look without a window.
+//
+//   quillory-board-png [--data DIR] [--layout NAME] [--tileset NAME]
+//                      [--board NAME] [--mode 0..17] [--seed N] [--lang 0|1] OUT.png
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/u_MahJongg.h"
+#include "game/u_MahJonggFiles.h"
+#include "game/u_MahJonggPictures.h"
+#include "menus/u_GlobalState.h"
+#include "platform/Convert.h"
+#include "platform/Random.h"
+#include "render/u_Graphix.h"
+#include "services/u_Encrypt.h"
+
+namespace {
+
+bool WritePng(const std::string& path, const q::TBitmap32& b) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(b.Width()), static_cast<png_uint_32>(b.Height()), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(static_cast<std::size_t>(b.Width()) * 3);
+  for (int y = 0; y < b.Height(); ++y) {
+    const q::TColor32* src = b.ScanLine(y);
+    for (int x = 0; x < b.Width(); ++x) {
+      row[3 * x] = q::RedOf(src[x]);
+      row[3 * x + 1] = q::GreenOf(src[x]);
+      row[3 * x + 2] = q::BlueOf(src[x]);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+int Usage(const char* self) {
+  std::fprintf(stderr,
+               "usage: %s [--data DIR] [--layout NAME] [--tileset NAME] [--board NAME] [--mode 0..17] "
+               "[--seed N] [--lang 0|1] OUT.png\n",
+               self);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data = (std::filesystem::canonical("/proc/self/exe").parent_path() / "DATAS").string();
+  std::string layout = "Traditional", tileSet = "MahJongg", board = "Purple", out;
+  std::int32_t mode = 0, seed = 1, lang = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    try {
+      if (a == "--data") data = value();
+      else if (a == "--layout") layout = value();
+      else if (a == "--tileset") tileSet = value();
+      else if (a == "--board") board = value();
+      else if (a == "--mode") mode = q::StrToIntRange(value(), 0, 17);
+      else if (a == "--seed") seed = q::StrToInt(value());
+      else if (a == "--lang") lang = q::StrToIntRange(value(), 0, 1);
+      else if (!a.empty() && a[0] != '-' && out.empty()) out = a;
+      else return Usage(argv[0]);
+    } catch (const q::EGameError& e) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+      return 2;
+    }
+  }
+  if (out.empty()) return Usage(argv[0]);
+  out = std::filesystem::absolute(out).string();
+  try {
+    std::filesystem::current_path(data);
+    q::ScrambleKey = q::BuildScrambleKey;
+    q::Language = static_cast<std::uint8_t>(lang);
+    q::InitGameDefaults();
+    q::GameMode = static_cast<std::uint8_t>(mode);
+    q::ApplyGameMode();
+    q::LoadLayout(layout);
+    q::TileSetName = tileSet;
+    q::BoardName = board;
+    q::LoadTileSet(tileSet);
+    q::LoadBoard(board);
+    q::RandSeed = static_cast<std::uint32_t>(seed);
+    q::NewGame();
+    q::InitGraphics();
+    q::RenderBoardToScene();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+    return 1;
+  }
+  if (!WritePng(out, q::SceneBitmap)) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());
+    return 1;
+  }
+  std::printf("%s: layout %s, %d tiles, mode %d, seed %d\n", out.c_str(), q::LayoutName.c_str(), q::TileCount,
+              mode, seed);
+  return 0;
+}
