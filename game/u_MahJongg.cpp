@@ -317,8 +317,6 @@ std::uint16_t ReachableStartMoves() {
 
 namespace {
 
-int lastDeals = 0;
-
 // Steps 5 to 9 of a deal: everything after the faces are given out.
 void FinishDeal() {
   UndoCount = 0;
@@ -331,7 +329,7 @@ void FinishDeal() {
 
 }  // namespace
 
-int LastNewGameDeals() { return lastDeals; }
+int LastNewGameDeals() { return MahJongg.LastNewGameDeals; }
 
 void DealTiles() {
   RestoreAllTiles();
@@ -350,7 +348,8 @@ void NewGame() {
   MovesAvailable = 0;
   const std::uint16_t target = std::min<std::uint16_t>(MinStartMoves, ReachableStartMoves());
   DealTiles();
-  lastDeals = 1;
+  int& deals = MahJongg.LastNewGameDeals;
+  deals = 1;
   std::vector<std::int8_t> best;
   std::uint16_t bestMoves = 0;
   while (MovesAvailable < target) {
@@ -359,7 +358,7 @@ void NewGame() {
       best.resize(TileCount);
       for (int k = 1; k <= TileCount; ++k) best[static_cast<std::size_t>(k - 1)] = Tiles[k].Face;
     }
-    if (lastDeals >= MaxDealsPerGame) {
+    if (deals >= MaxDealsPerGame) {
       // The bound: the best deal seen is played.
       for (int k = 1; k <= TileCount; ++k) {
         Tiles[k].Face = best[static_cast<std::size_t>(k - 1)];
@@ -369,7 +368,7 @@ void NewGame() {
       break;
     }
     DealTiles();
-    ++lastDeals;
+    ++deals;
   }
   PauseStartTime = GameClock;
   ResetRoundState(true);

@@ -170,6 +170,8 @@ struct TMahJonggState {
   THiScoreRecord HiScoreRecord{};
   // The game just ended with a new best score (the end screen shows it).
   bool NewHighScore = false;
+  // The number of deals the last NewGame made.
+  int LastNewGameDeals = 0;
 };
 
 extern TMahJonggState MahJongg;

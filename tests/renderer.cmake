@@ -1,1 +1,1 @@
-quillory_test(test_renderer SOURCES test_renderer.cpp LIBS quillory_render)
+quillory_test(test_renderer SOURCES test_renderer.cpp test_default_look.cpp LIBS quillory_pictures quillory_render)

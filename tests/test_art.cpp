@@ -131,8 +131,8 @@ TEST(ArtChecks, TheShippedGeometryPassesAndEachBrokenRuleFails) {
       // The highest shipped tile reaches 15 pixels above the origin row:
       // with the origin at y 10 it leaves the screen.
       {"origin moved up", [](qc::TTileArt&, qc::TBoardArt& b) { b.Origin.Y = 10; }},
-      // Deeper tiles shift each layer further: at 14 pixels a layer the
-      // five-layer layouts' tops pass the screen's top edge.
+      // Deeper tiles widen the body frame to the left: face panel 1 at x 12
+      // then has its body start at 12 - 14 - 3 = -5, off the screen.
       {"deeper tiles", [](qc::TTileArt& t, qc::TBoardArt&) { t.Depth = 14; }},
       // The game-over banner stands at (600 - h) / 2 + 5 h: with h = 56 its
       // bottom is 272 + 280 + 56 = 608.

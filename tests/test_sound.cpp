@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartSoundLibraryTest,
                          ::testing::Values(TStartCase{3.74f, true, 0},   // exactly the limit: not older
                                            TStartCase{3.73f, true, 1},   // older, even though it started
                                            TStartCase{3.73f, false, 2},  // a failed start beats an old version
-                                           TStartCase{3.74f, false, 2}, TStartCase{3.80f, true, 0}));
+                                           TStartCase{3.74f, false, 2}, TStartCase{3.80f, true, 0}),
+                         [](const ::testing::TestParamInfo<TStartCase>& i) {
+                           return "v" + std::to_string(std::lround(i.param.Version * 100)) +
+                                  (i.param.InitOk ? "_starts" : "_fails");
+                         });
 
 // ---- Loading files ------------------------------------------------------------
 

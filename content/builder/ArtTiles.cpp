@@ -1,5 +1,6 @@
 // The tile set "MahJongg": faces, symbols, bodies, corner patches, hover
 // frames, miniature sprites and the tile-set preview.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -222,8 +223,6 @@ void DrawSymbol(cairo_t* cr, const TTileArt& g, int f, double x, double y) {
     cairo_stroke(cr);
     Glyph(cr, names[i], 16, cx, y + 17, colours[i], 0.8);
     Index(cr, std::to_string(i + 1), x + 6, y + 7, colours[i]);
-    static const char* const words[4] = {"SPRING", "SUMMER", "AUTUMN", "WINTER"};
-    (void)words;
     // A band of the season's colour under the character.
     SetRgb(cr, colours[i]);
     for (int k = 0; k < 3; ++k) {
@@ -284,9 +283,8 @@ struct TStyle {
 };
 constexpr TStyle Styles[3] = {{2.5, 0.46, 1.0}, {0.0, 0.5, 0.0}, {5.0, 0.36, 1.6}};
 
-// Draws body frame k of a style at (ox, 0); Colour says whether the colour
-// picture (square shapes, opaque shadow colour) or the shape with its alpha
-// is drawn.
+// Draws body frame k at (ox, 0) in a style's shape, with the shadow when
+// Shadow is set (frame 0 carries the shadow, frames 1..4 only the sides).
 void DrawBody(cairo_t* cr, const TTileArt& g, int k, double ox, const TStyle& st, bool shadow) {
   const double fx = ox - g.BodyOffsetX(), fy = -g.BodyOffsetY();
   const double r = st.Radius;
@@ -301,9 +299,11 @@ void DrawBody(cairo_t* cr, const TTileArt& g, int k, double ox, const TStyle& st
     }
   }
   const TLook& L = Looks[k];
-  for (int t = g.Depth; t >= 0; --t) {
-    const double u = g.Depth > 1 ? (t - 1.0) / (g.Depth - 1.0) : 1.0;
-    const std::uint32_t c = t == 0 ? 0xEEE6CF : t == 1 ? L.Near : Mix(Mix(L.Near, L.Far, 0.55), L.Far, u);
+  // Quarter-pixel steps, so the sides' slanted ends come out smooth.
+  for (int q = 4 * g.Depth; q >= 0; --q) {
+    const double t = q / 4.0;
+    const double u = g.Depth > 1 ? std::max(0.0, (t - 1.0) / (g.Depth - 1.0)) : 1.0;
+    const std::uint32_t c = q == 0 ? 0xEEE6CF : t <= 1.25 ? L.Near : Mix(Mix(L.Near, L.Far, 0.55), L.Far, u);
     SetRgb(cr, c);
     RoundedRect(cr, fx - t, fy + t, g.FaceW, g.FaceH, r);
     cairo_fill(cr);
@@ -510,8 +510,6 @@ TTileSetArt BuildTileSetArt(TBuildContext& ctx, const TTileArt& g) {
         c.A = bodyMasks[static_cast<std::size_t>(s)]->Get(x, y).A;
         body.Set(x, y, c);
       }
-    TTileSetArt view;
-    view.Faces = std::make_unique<TArtImage>(1, 1);
     cairo_t* cr = previews[static_cast<std::size_t>(s)]->Context();
     // Drawn as the board renderer does: rows top to bottom, right to left,
     // all bodies before the faces.

@@ -84,38 +84,42 @@ std::string Db(double v) {
 
 // ---- WAV --------------------------------------------------------------------
 
-void PutU16(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
+// Little-endian fields written in place into a buffer sized beforehand.
+void SetU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
-void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v) {
-  PutU16(b, v & 0xFFFF);
-  PutU16(b, v >> 16);
+void SetU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  SetU16(b, at, v & 0xFFFF);
+  SetU16(b, at + 2, v >> 16);
 }
-void PutTag(std::vector<std::uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void SetTag(std::vector<std::uint8_t>& b, std::size_t at, const char (&t)[5]) {
+  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(t[i]);
+}
 
 std::int16_t ToPcm(float v) {
   const double x = std::clamp(static_cast<double>(v), -1.0, 1.0) * 32767.0;
   return static_cast<std::int16_t>(std::lround(x));
 }
 
+// A canonical 44-byte header, then the 16-bit samples.
 std::vector<std::uint8_t> MakeWav(const std::vector<float>& mono) {
-  std::vector<std::uint8_t> b;
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(mono.size() * 2);
-  PutTag(b, "RIFF");
-  PutU32(b, 36 + dataBytes);
-  PutTag(b, "WAVE");
-  PutTag(b, "fmt ");
-  PutU32(b, 16);
-  PutU16(b, 1);  // PCM
-  PutU16(b, 1);  // mono
-  PutU32(b, Rate);
-  PutU32(b, Rate * 2);
-  PutU16(b, 2);
-  PutU16(b, 16);
-  PutTag(b, "data");
-  PutU32(b, dataBytes);
-  for (float v : mono) PutU16(b, static_cast<std::uint16_t>(ToPcm(v)));
+  std::vector<std::uint8_t> b(44 + static_cast<std::size_t>(dataBytes));
+  SetTag(b, 0, "RIFF");
+  SetU32(b, 4, 36 + dataBytes);
+  SetTag(b, 8, "WAVE");
+  SetTag(b, 12, "fmt ");
+  SetU32(b, 16, 16);
+  SetU16(b, 20, 1);  // PCM
+  SetU16(b, 22, 1);  // mono
+  SetU32(b, 24, Rate);
+  SetU32(b, 28, Rate * 2);
+  SetU16(b, 32, 2);
+  SetU16(b, 34, 16);
+  SetTag(b, 36, "data");
+  SetU32(b, 40, dataBytes);
+  for (std::size_t i = 0; i < mono.size(); ++i) SetU16(b, 44 + 2 * i, static_cast<std::uint16_t>(ToPcm(mono[i])));
   return b;
 }
 

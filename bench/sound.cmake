@@ -1,0 +1,1 @@
+quillory_bench(bench_sound SOURCES bench_sound.cpp LIBS quillory_game quillory_sound_mixer)
