@@ -3,6 +3,7 @@
 // sounds and music decoding through it.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <cstring>
 
 #include <chrono>
 #include <cmath>
@@ -24,33 +25,29 @@ namespace {
 
 using namespace q;
 
-// A 16-bit mono WAV of a quiet 440 Hz sine.
+// A 16-bit mono WAV of a quiet 440 Hz sine: the canonical 44-byte header, then the samples.
 std::vector<std::uint8_t> Wav(double seconds) {
   const std::uint32_t n = static_cast<std::uint32_t>(seconds * 22050);
-  std::vector<std::uint8_t> b;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  std::vector<std::uint8_t> b(44 + 2 * static_cast<std::size_t>(n));
+  auto put = [&](std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   };
-  auto u16 = [&](std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-  tag("RIFF");
-  u32(36 + 2 * n);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(22050);
-  u32(44100);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(2 * n);
+  auto tag = [&](std::size_t at, const char* t) { std::memcpy(b.data() + at, t, 4); };
+  tag(0, "RIFF");
+  put(4, 36 + 2 * n, 4);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  put(16, 16, 4);
+  put(20, 1, 2);  // PCM
+  put(22, 1, 2);  // mono
+  put(24, 22050, 4);
+  put(28, 44100, 4);
+  put(32, 2, 2);
+  put(34, 16, 2);
+  tag(36, "data");
+  put(40, 2 * n, 4);
   for (std::uint32_t i = 0; i < n; ++i)
-    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 2 * 3.14159265 * 440 / 22050))));
+    put(44 + 2 * i, static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * std::sin(i * 2 * 3.14159265 * 440 / 22050))), 2);
   return b;
 }
 

@@ -591,8 +591,8 @@ TEST(ShippedData, DefaultTileSetAndBoardLoad) {
 
 // The board area is read as a rectangle by the blended draws and as a size
 // (Right x Bottom) by the snapshots; the two agree only with Left = Top = 0,
-// which the shipped boards must keep. Disabled until the shipped board does.
-TEST(ShippedData, DISABLED_BoardAreaStartsAtTheOrigin) {
+// which the shipped boards keep.
+TEST(ShippedData, BoardAreaStartsAtTheOrigin) {
   if (!LoadShippedDefaults()) GTEST_SKIP() << "no default tile set or board in the data folder";
   const TRect16 a = Geometry.BoardArea;
   EXPECT_EQ(a.Left, 0) << a.Left << "," << a.Top << "," << a.Right << "," << a.Bottom;

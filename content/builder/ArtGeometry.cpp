@@ -11,8 +11,8 @@ std::string S(int v) { return std::to_string(v); }
 std::vector<std::string> TTileArt::ConfigLines(const TArtPoint& originAdd) const {
   std::vector<std::string> l(49);
   l[0] = "; tile set MahJongg: two values not used";
-  l[1] = "1";
-  l[2] = "0";
+  l[1] = S(1);
+  l[2] = S(0);
   l[3] = "; hit rectangle width, height";
   l[4] = S(HitW()), l[5] = S(HitH());
   l[6] = "; face cell width, height";
@@ -25,10 +25,10 @@ std::vector<std::string> TTileArt::ConfigLines(const TArtPoint& originAdd) const
   l[18] = "; body offset x, y";
   l[19] = S(BodyOffsetX()), l[20] = S(BodyOffsetY());
   l[21] = "; not used";
-  l[22] = "0";
+  l[22] = S(0);
   l[23] = "; miniature sprite x, y, width, height; three values not used";
   l[24] = S(MiniSpriteX), l[25] = S(MiniSpriteY()), l[26] = S(MiniSpriteW()), l[27] = S(MiniSpriteH());
-  l[28] = "0", l[29] = "0", l[30] = "0";
+  l[28] = S(0), l[29] = S(0), l[30] = S(0);
   l[31] = S(MiniLayerShift());
   l[32] = S(MiniStepX), l[33] = S(MiniStepY);
   l[34] = S(MiniTopOffsetX()), l[35] = S(MiniTopOffsetY);
@@ -38,7 +38,7 @@ std::vector<std::string> TTileArt::ConfigLines(const TArtPoint& originAdd) const
   l[41] = "; added to the board's origin x, y";
   l[42] = S(originAdd.X), l[43] = S(originAdd.Y);
   l[44] = "; added to the face panels 1 x, y and 2 x, y";
-  l[45] = "0", l[46] = "0", l[47] = "0", l[48] = "0";
+  l[45] = S(0), l[46] = S(0), l[47] = S(0), l[48] = S(0);
   return l;
 }
 
@@ -50,7 +50,7 @@ void TBoardArt::PlaceBanners() {
   y += BannerH + 4;
   Won.Rect = {0, y, Won.Rect.W, BannerH};
   Lost.Rect = {Won.Rect.W + 4, y, Lost.Rect.W, BannerH};
-  if (Lost.Rect.R() > TextSheetW) {
+  if (Lost.Rect.R() > MaxTextSheetW) {
     y += BannerH + 4;
     Lost.Rect = {0, y, Lost.Rect.W, BannerH};
   }
@@ -62,6 +62,10 @@ void TBoardArt::PlaceBanners() {
   PauseHint.Rect = {0, y, PauseHint.Rect.W, HintH};
   y += HintH;
   TextSheetH = y;
+  // As wide as its widest row, no wider.
+  int w = std::max({Popup.R(), Glyph(11).R(), Paused.Rect.R(), Won.Rect.R(), Lost.Rect.R(), NewHigh.Rect.R(),
+                    GameOver.Rect.R(), PauseHint.Rect.R()});
+  TextSheetW = w;
 }
 
 std::vector<std::string> TBoardArt::ConfigLines(const TArtPoint& p1, const TArtPoint& p2) const {

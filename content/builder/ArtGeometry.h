@@ -91,7 +91,10 @@ struct TBoardArt {
   // The status column at the left; the tiles play to its right.
   int SideW = 104;
   TArtRect Clip{106, 0, ScreenW - 106, ScreenH};
-  TArtRect Area{106, 0, ScreenW - 106, ScreenH};
+  // The whole screen: the board area is read as a rectangle by the blended
+  // draws and as a Right x Bottom size by the snapshots, which agree only
+  // when it starts at 0, 0.
+  TArtRect Area{0, 0, ScreenW, ScreenH};
   int DimAlpha = 150;
   // The shipped layouts lie within X 127..775 and Y 67..558 with this
   // origin (the builder checks every one against the play area).
@@ -118,7 +121,8 @@ struct TBoardArt {
   std::array<TArtPoint, 5> ButtonPos{{{6, 406}, {6, 438}, {6, 470}, {6, 502}, {6, 534}}};
 
   // The text sheet: popup and glyphs on top, then the banners.
-  int TextSheetW = 640, TextSheetH = 0;
+  // The widest row may be up to MaxTextSheetW; the sheet is cut to its rows.
+  int MaxTextSheetW = 640, TextSheetW = 640, TextSheetH = 0;
   TArtRect Popup{0, 0, 100, 30};
   int GlyphX = 104, GlyphW = 14, GlyphH = 22, SepW = 6, ColonW = 8;
   int DigitSpacing = 0, SeparatorSpacing = 1, ColonSpacing = 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 
 #include "content/builder/ArtParts.h"
@@ -17,8 +18,9 @@ namespace qc {
 namespace {
 
 std::string RectText(const TArtRect& r) {
-  return "(" + std::to_string(r.L) + "," + std::to_string(r.T) + ")-(" + std::to_string(r.R()) + "," +
-         std::to_string(r.B()) + ")";
+  std::ostringstream s;
+  s << '(' << r.L << ',' << r.T << ")-(" << r.R() << ',' << r.B() << ')';
+  return s.str();
 }
 
 }  // namespace
@@ -66,6 +68,7 @@ void CheckBoard(TBuildContext& ctx, const TTileArt& t, const TBoardArt& b) {
   const TArtRect textSheet{0, 0, b.TextSheetW, b.TextSheetH};
   const TArtRect buttonSheet{0, 0, b.ButtonSheetW(), b.ButtonSheetH()};
   if (!screen.Contains(b.Clip) || !screen.Contains(b.Area)) fail("the play area leaves the screen");
+  if (b.Area.L != 0 || b.Area.T != 0) fail("the board area must start at the screen's top-left corner");
   // Text sheet: every rectangle inside; the popup in bytes.
   for (int i = 0; i < 12; ++i)
     if (!textSheet.Contains(b.Glyph(i))) fail("glyph " + std::to_string(i) + " lies outside the text sheet");

@@ -619,14 +619,19 @@ void BuildSounds(TBuildContext& ctx) {
     }
     const TLevels l = Measure(back, 2);
     const double seconds = static_cast<double>(back.size() / 2) / Rate;
-    // The turn of the loop: the jump from the last frame to the first, against
-    // the piece's typical step between neighbouring frames.
-    double stepSum = 0.0;
-    for (std::size_t i = 2; i < back.size(); ++i) stepSum += std::fabs(back[i] - back[i - 2]);
-    const double typicalStep = stepSum / static_cast<double>(back.size());
+    // The turn of the loop: the jump from the last frame to the first must be
+    // an ordinary step of the piece (within its 99.5th percentile of steps
+    // between neighbouring frames); a click would stand far out.
+    std::vector<float> steps;
+    steps.reserve(back.size() / 2);
+    for (std::size_t i = 2; i + 1 < back.size(); i += 2)
+      steps.push_back(std::max(std::fabs(back[i] - back[i - 2]), std::fabs(back[i + 1] - back[i - 1])));
+    const std::size_t rank = steps.size() * 995 / 1000;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(rank), steps.end());
+    const double typicalStep = steps[rank];
     const double turn = std::max(std::fabs(back[0] - back[back.size() - 2]), std::fabs(back[1] - back[back.size() - 1]));
-    char extra[96];
-    std::snprintf(extra, sizeof extra, ", %.1f s, loop step %.4f (typical %.4f)", seconds, turn, typicalStep);
+    char extra[128];
+    std::snprintf(extra, sizeof extra, ", %.1f s, loop turn step %.4f (99.5%% of steps below %.4f)", seconds, turn, typicalStep);
     ctx.Note(name + ": peak " + Db(l.PeakDb) + " dBFS, RMS " + Db(l.RmsDb) + " dBFS, loudness " + Db(l.LoudnessDb) +
              " dBFS (50 ms), " + std::to_string(ogg.size() / 1024) + " KiB" + extra);
     if (l.PeakDb > MusicPeakLimit) ctx.Fail(name + ": peak " + Db(l.PeakDb) + " dBFS is above " + Db(MusicPeakLimit));
@@ -635,7 +640,7 @@ void BuildSounds(TBuildContext& ctx) {
     if (l.LoudnessDb >= quietestEffect)
       ctx.Fail(name + ": its loudest moment is as loud as the quietest effect");
     if (seconds < 60.0) ctx.Fail(name + ": shorter than a minute");
-    if (turn > 4.0 * typicalStep + 0.002) ctx.Fail(name + ": the loop's turn clicks");
+    if (turn > typicalStep) ctx.Fail(name + ": the loop's turn clicks");
     ctx.WriteDataFile(name, std::move(ogg));
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);

@@ -30,11 +30,13 @@ struct TNoise {
   int Below(int n) { return static_cast<int>(Uniform() * n); }
 };
 
-// A raised-cosine ramp from 0 to 1 over [0, len]: no corner at either end.
+// A smooth ramp from 0 to 1 over [0, len] (3x^2 - 2x^3: level and slope both
+// continuous, so neither end makes a corner that could click).
 inline double Ramp(double t, double len) {
   if (len <= 0.0 || t >= len) return 1.0;
   if (t <= 0.0) return 0.0;
-  return 0.5 - 0.5 * std::cos(Pi * t / len);
+  const double x = t / len;
+  return x * x * (3.0 - 2.0 * x);
 }
 
 // One sine component of a tone: frequency ratio, amplitude, and the time
@@ -45,8 +47,8 @@ struct TPartial {
   double Decay;
 };
 
-// The envelope shared by all partials of a tone: a raised-cosine attack, then
-// the partial's own decay, and a raised-cosine release that ends at the length.
+// The envelope shared by all partials of a tone: a smooth attack, then
+// the partial's own decay, and a smooth release that ends at the length.
 struct TShape {
   double Attack = 0.004;
   double Length = 0.5;
@@ -177,7 +179,7 @@ struct TBandPass {
   }
 };
 
-// A burst of band-passed noise with a raised-cosine attack and an exponential decay.
+// A burst of band-passed noise with a smooth attack and an exponential decay.
 inline void AddNoiseBurst(std::vector<float>& buf, long start, double centre, double q, const TShape& shape,
                           double decay, double gain, TNoise& noise) {
   TBandPass bp(centre, q);
