@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/u_MahJongg.h"
+#include "tests/TileFixture.h"
 
 using namespace q;
 
@@ -8,29 +9,8 @@ namespace {
 
 // Places tile n at (x, y, z) with a face, as the layout loader and the deal would.
 void Place(int n, int x, int y, int z, int face) {
-  Tiles[n].X = static_cast<std::int8_t>(x);
-  Tiles[n].Y = static_cast<std::int8_t>(y);
-  Tiles[n].Layer = static_cast<std::int8_t>(z);
+  qt::PlaceTile(n, x, y, z);
   Tiles[n].Face = static_cast<std::int8_t>(face);
-  const std::int8_t q[4] = {1, 2, 3, 4};
-  int i = 0;
-  for (int dy = 0; dy <= 1; ++dy)
-    for (int dx = 0; dx <= 1; ++dx) {
-      GridCell(x + dx, y + dy, z).TileRef = static_cast<std::int16_t>(n);
-      GridCell(x + dx, y + dy, z).Quarter = q[i++];
-    }
-}
-
-// Removal as matching does it: face and cells negated.
-void Remove(int n) {
-  TTile& t = Tiles[n];
-  t.Face = static_cast<std::int8_t>(-t.Face);
-  for (int dy = 0; dy <= 1; ++dy)
-    for (int dx = 0; dx <= 1; ++dx) {
-      TGridCell& c = GridCell(t.X + dx, t.Y + dy, t.Layer);
-      c.TileRef = static_cast<std::int16_t>(-c.TileRef);
-      c.Quarter = static_cast<std::int8_t>(-c.Quarter);
-    }
 }
 
 class ModelData : public ::testing::Test {
@@ -51,7 +31,7 @@ TEST_F(ModelData, RemovedTileComesBackInAllFourCells) {
   Place(1, 3, 5, 2, 17);
   Place(2, 5, 5, 2, 9);
   TileCount = 2;
-  Remove(1);
+  qt::NegateTile(1);
   CountTilesLeft();
   EXPECT_EQ(TilesLeft, 1);
   EXPECT_EQ(GridCell(4, 6, 2).TileRef, -1);

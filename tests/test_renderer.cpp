@@ -7,6 +7,7 @@
 #include "game/u_MahJongg.h"
 #include "menus/u_GlobalState.h"
 #include "render/u_Graphix.h"
+#include "tests/TileFixture.h"
 
 using namespace q;
 
@@ -87,10 +88,8 @@ class Renderer : public ::testing::Test {
   // A present tile with its flags; the layout bounds widen with it.
   void AddTile(int n, int x, int y, int z, int face, bool free = true, bool visible = true, bool openSide = true,
                bool hasPartner = true) {
+    qt::PlaceTile(n, x, y, z);
     TTile& t = Tiles[n];
-    t.X = static_cast<std::int8_t>(x);
-    t.Y = static_cast<std::int8_t>(y);
-    t.Layer = static_cast<std::int8_t>(z);
     t.Face = static_cast<std::int8_t>(face);
     t.MatchGroup = static_cast<std::int8_t>(face);
     t.Free = free;
@@ -98,34 +97,12 @@ class Renderer : public ::testing::Test {
     t.Uncovered = visible;
     t.OpenSide = openSide;
     t.HasPartner = hasPartner;
-    const std::int8_t quarter[4] = {1, 2, 3, 4};
-    int i = 0;
-    for (int dy = 0; dy <= 1; ++dy)
-      for (int dx = 0; dx <= 1; ++dx) {
-        GridCell(x + dx, y + dy, z).TileRef = static_cast<std::int16_t>(n);
-        GridCell(x + dx, y + dy, z).Quarter = quarter[i++];
-      }
-    if (n > TileCount) TileCount = static_cast<std::uint16_t>(n);
-    TLayoutBounds& b = LayoutBounds;
-    b.MaxLayer = std::max<std::int8_t>(b.MaxLayer, static_cast<std::int8_t>(z));
-    b.MinX = std::min<std::int8_t>(b.MinX, static_cast<std::int8_t>(x));
-    b.MaxX = std::max<std::int8_t>(b.MaxX, static_cast<std::int8_t>(x));
-    b.MinY = std::min<std::int8_t>(b.MinY, static_cast<std::int8_t>(y));
-    b.MaxY = std::max<std::int8_t>(b.MaxY, static_cast<std::int8_t>(y));
   }
 
   // Removal as matching does it, with the pair as the last undo entry.
   void RemovePair(int a, int b, std::uint32_t removeStart) {
-    for (int n : {a, b}) {
-      TTile& t = Tiles[n];
-      t.Face = static_cast<std::int8_t>(-t.Face);
-      for (int dy = 0; dy <= 1; ++dy)
-        for (int dx = 0; dx <= 1; ++dx) {
-          TGridCell& c = GridCell(t.X + dx, t.Y + dy, t.Layer);
-          c.TileRef = static_cast<std::int16_t>(-c.TileRef);
-          c.Quarter = static_cast<std::int8_t>(-c.Quarter);
-        }
-    }
+    qt::NegateTile(a);
+    qt::NegateTile(b);
     ++UndoCount;
     UndoTileA[UndoCount] = static_cast<std::uint16_t>(a);
     UndoTileB[UndoCount] = static_cast<std::uint16_t>(b);

@@ -191,16 +191,7 @@ void ExpectFlags(const std::vector<FlagRow>& rows, const char* when) {
   }
 }
 
-void RemoveTile(int n) {
-  TTile& t = Tiles[n];
-  t.Face = static_cast<std::int8_t>(-t.Face);
-  for (int dy = 0; dy <= 1; ++dy)
-    for (int dx = 0; dx <= 1; ++dx) {
-      TGridCell& c = GridCell(t.X + dx, t.Y + dy, t.Layer);
-      c.TileRef = static_cast<std::int16_t>(-c.TileRef);
-      c.Quarter = static_cast<std::int8_t>(-c.Quarter);
-    }
-}
+void RemoveTile(int n) { qt::NegateTile(n); }
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "platform/Report.h"
 #include "tests/FakeSoundLibrary.h"
 #include "tests/TestSupport.h"
+#include "tests/TileFixture.h"
 
 namespace qt {
 
@@ -42,25 +43,11 @@ inline void SetLayout(const std::vector<q::TLayoutPos>& tiles, std::uint8_t minM
   ClearGrid();
   LayoutBounds = TLayoutBounds{};
   TileCount = 0;
+  int n = 0;
   for (const auto& p : tiles) {
-    const int n = ++TileCount;
-    TTile t{};
-    t.X = static_cast<std::int8_t>(p.X);
-    t.Y = static_cast<std::int8_t>(p.Y);
-    t.Layer = static_cast<std::int8_t>(p.Layer);
-    Tiles[n] = t;
-    std::int8_t quarter = 1;
-    for (int dy = 0; dy <= 1; ++dy)
-      for (int dx = 0; dx <= 1; ++dx) {
-        GridCell(p.X + dx, p.Y + dy, p.Layer).TileRef = static_cast<std::int16_t>(n);
-        GridCell(p.X + dx, p.Y + dy, p.Layer).Quarter = quarter++;
-      }
-    TLayoutBounds& b = LayoutBounds;
-    b.MaxLayer = std::max<std::int8_t>(b.MaxLayer, t.Layer);
-    b.MinX = std::min<std::int8_t>(b.MinX, t.X);
-    b.MaxX = std::max<std::int8_t>(b.MaxX, t.X);
-    b.MinY = std::min<std::int8_t>(b.MinY, t.Y);
-    b.MaxY = std::max<std::int8_t>(b.MaxY, t.Y);
+    ++n;
+    Tiles[n] = TTile{};
+    qt::PlaceTile(n, p.X, p.Y, p.Layer);
   }
   MinStartMoves = minMoves;
 }
