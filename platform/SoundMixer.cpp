@@ -29,7 +29,7 @@ bool TMixerSoundLibrary::Init(std::uint16_t mixRate, std::uint8_t maxChannels, s
   if (started_) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(mixRate != 0 ? mixRate : 22050, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (Mix_OpenAudio(mixRate != 0 ? mixRate : 22050, AUDIO_S16SYS, 2, 512) != 0) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/Report.h"
@@ -52,9 +53,12 @@ std::size_t CountEntries(const std::filesystem::path& dir) {
 }
 
 namespace {
-// Every test program runs with the game's key and quiet problem reports.
+// Every test program runs with the game's key, quiet problem reports and
+// SDL's dummy video and audio drivers (unless the caller chose others).
 struct TGlobalSetup : ::testing::Environment {
   void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     q::ScrambleKey = q::BuildScrambleKey;
     q::SetReportEcho(false);
   }

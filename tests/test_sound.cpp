@@ -57,6 +57,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartSoundLibraryTest,
                                   (i.param.InitOk ? "_starts" : "_fails");
                          });
 
+// A program without the mixer layer (as this one) is silent: the start fails
+// and every other call does no harm.
+TEST(SilentLibrary, StartFailsAndEverythingIsHarmless) {
+  SetSoundLibrary(nullptr);
+  EXPECT_EQ(StartSoundLibrary(22050, 16, 0), 2);
+  TSampleHandle s = 0;
+  TChannel c = 3;
+  PlaySample(c, s);
+  EXPECT_EQ(c, -1);
+  EXPECT_FALSE(ChannelPlaying(c));
+  StopChannel(c);
+  FreeSample(s);
+  StopSoundLibrary();
+}
+
 // ---- Loading files ------------------------------------------------------------
 
 TEST(SoundFiles, SampleGetsTheUnscrambledBytes) {

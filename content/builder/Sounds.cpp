@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -28,40 +29,80 @@ namespace {
 
 // ---- Levels -----------------------------------------------------------------
 
-// Loudness is the highest RMS over any 50 ms window (unweighted, dBFS), so a
-// short click and a long chime are compared by what the ear gets at once.
-constexpr double EffectLoudness = -18.0;     // every effect's target
-constexpr double EffectTolerance = 1.5;      // allowed distance from it
-constexpr double EffectPeakLimit = -1.0;     // no sample above this
-constexpr double MusicRms = -27.0;           // whole-piece RMS target of the music
-constexpr double MusicPeakLimit = -3.0;      // after decoding
-constexpr double MusicBelowEffects = 6.0;    // music RMS at least this far below the effects' target
+// Loudness is measured the way broadcast loudness is (ITU-R BS.1770: a
+// K-weighting filter, then -0.691 + 10 log10 of the mean square summed over
+// the channels, in LUFS), over two spans: the whole file, and the loudest
+// 50 ms window ("short" loudness), so a click and a long chime are compared by
+// what the ear gets at once. A mono effect is measured as it is played, on
+// both channels of the stereo output.
+constexpr double EffectLoudness = -15.0;     // every effect's short loudness, LUFS
+constexpr double EffectTolerance = 1.5;      // allowed distance from it, LU
+constexpr double EffectPeakLimit = -1.0;     // no sample above this, dBFS
+constexpr double MusicLoudness = -24.0;      // whole-piece loudness of the music, LUFS
+constexpr double MusicPeakLimit = -3.0;      // after decoding, dBFS
+constexpr double MusicBelowEffects = 6.0;    // whole-piece music at least this far below the effects, LU
 
 double ToDb(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -200.0; }
 double FromDb(double db) { return std::pow(10.0, db / 20.0); }
+double ToLufs(double summedMeanSquare) {
+  return summedMeanSquare > 0.0 ? -0.691 + 10.0 * std::log10(summedMeanSquare) : -200.0;
+}
 
 struct TLevels {
-  double PeakDb = -200.0;
-  double RmsDb = -200.0;       // whole file
-  double LoudnessDb = -200.0;  // highest 50 ms window
+  double PeakDb = -200.0;      // highest sample, dBFS
+  double RmsDb = -200.0;       // unweighted RMS of the whole file, dBFS
+  double Lufs = -200.0;        // K-weighted loudness of the whole file
+  double ShortLufs = -200.0;   // K-weighted loudness of the loudest 50 ms
 };
 
-// Levels of interleaved samples (channels 1 or 2), full scale 1.0.
+// One biquad section, direct form I.
+struct TBiquad {
+  double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  double Step(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+// The two stages of the K-weighting at our sample rate: a high shelf of +4 dB
+// above about 1.7 kHz (the head's effect) and a high-pass at about 38 Hz.
+TBiquad KShelf() {
+  const double a = std::pow(10.0, 3.99984 / 40.0), w = 2.0 * Pi * 1681.974 / Rate, cw = std::cos(w);
+  const double alpha = std::sin(w) / (2.0 * 0.7071752), sa = 2.0 * std::sqrt(a) * alpha;
+  const double a0 = (a + 1) - (a - 1) * cw + sa;
+  return {a * ((a + 1) + (a - 1) * cw + sa) / a0, -2 * a * ((a - 1) + (a + 1) * cw) / a0,
+          a * ((a + 1) + (a - 1) * cw - sa) / a0, 2 * ((a - 1) - (a + 1) * cw) / a0, ((a + 1) - (a - 1) * cw - sa) / a0};
+}
+TBiquad KHighPass() {
+  const double w = 2.0 * Pi * 38.13547 / Rate, cw = std::cos(w), alpha = std::sin(w) / (2.0 * 0.5003270);
+  const double a0 = 1 + alpha;
+  return {(1 + cw) / 2 / a0, -(1 + cw) / a0, (1 + cw) / 2 / a0, -2 * cw / a0, (1 - alpha) / a0};
+}
+
+// Levels of interleaved samples (1 channel, played on both outputs, or 2), full scale 1.0.
 TLevels Measure(const std::vector<float>& s, int channels) {
   TLevels l;
   const std::size_t frames = s.size() / static_cast<std::size_t>(channels);
   if (frames == 0) return l;
-  double peak = 0.0, sum = 0.0;
-  std::vector<double> frameEnergy(frames);
+  double peak = 0.0, sum = 0.0, sumK = 0.0;
+  std::vector<double> frameEnergy(frames);  // K-weighted, summed over the output channels
+  TBiquad shelf[2] = {KShelf(), KShelf()}, hp[2] = {KHighPass(), KHighPass()};
+  const double outputs = channels == 1 ? 2.0 : 1.0;  // a mono sound reaches both outputs
   for (std::size_t f = 0; f < frames; ++f) {
     double e = 0.0;
     for (int c = 0; c < channels; ++c) {
       const double v = s[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
       peak = std::max(peak, std::fabs(v));
-      e += v * v;
+      sum += v * v;
+      const double k = hp[c].Step(shelf[c].Step(v));
+      e += k * k * outputs;
     }
-    frameEnergy[f] = e / channels;
-    sum += frameEnergy[f];
+    frameEnergy[f] = e;
+    sumK += e;
   }
   const std::size_t win = std::min<std::size_t>(frames, Rate / 20);
   double w = 0.0, best = 0.0;
@@ -71,8 +112,9 @@ TLevels Measure(const std::vector<float>& s, int channels) {
     if (f + 1 >= win) best = std::max(best, w / static_cast<double>(win));
   }
   l.PeakDb = ToDb(peak);
-  l.RmsDb = ToDb(std::sqrt(sum / static_cast<double>(frames)));
-  l.LoudnessDb = ToDb(std::sqrt(best));
+  l.RmsDb = ToDb(std::sqrt(sum / static_cast<double>(frames * static_cast<std::size_t>(channels))));
+  l.Lufs = ToLufs(sumK / static_cast<double>(frames));
+  l.ShortLufs = ToLufs(best);
   return l;
 }
 
@@ -303,7 +345,7 @@ const TEffect Effects[] = {
 void Normalise(TBuffer& b) {
   const TLevels l = Measure(b, 1);
   if (l.PeakDb < -150.0) return;
-  const double gainDb = std::min(EffectLoudness - l.LoudnessDb, EffectPeakLimit - 0.2 - l.PeakDb);
+  const double gainDb = std::min(EffectLoudness - l.ShortLufs, EffectPeakLimit - 0.2 - l.PeakDb);
   const double g = FromDb(gainDb);
   for (float& v : b) v = static_cast<float>(v * g);
 }
@@ -372,6 +414,11 @@ std::vector<TNote> MakePhrase(const TPiece& p, int firstBar, std::uint32_t seed)
           }
         }
       }
+      // No note three times running: the tune moves on to a neighbour.
+      const std::size_t had = notes.size();
+      if (had >= 2 && notes[had - 1].Midi == p.Scale[static_cast<std::size_t>(idx)] &&
+          notes[had - 2].Midi == notes[had - 1].Midi)
+        idx += idx + 1 < static_cast<int>(p.Scale.size()) ? 1 : -1;
       notes.push_back({(firstBar + bar) * p.BeatsPerBar + beat, len, p.Scale[static_cast<std::size_t>(idx)],
                        0.8 + 0.2 * r.Uniform() + (k == 0 ? 0.1 : 0.0)});
       beat += len;
@@ -571,6 +618,48 @@ bool DecodeVorbis(const std::vector<std::uint8_t>& bytes, std::vector<float>& ou
   return true;
 }
 
+// One piece made, encoded and decoded back, with what the checks need.
+struct TMadePiece {
+  std::vector<std::uint8_t> Ogg;
+  TLevels Levels;
+  double Seconds = 0.0;
+  double Turn = 0.0;         // the jump from the last frame to the first
+  double TypicalStep = 0.0;  // 99.5th percentile of the steps between neighbouring frames
+  std::string Error;
+};
+
+TMadePiece MakePiece(const TPiece& p) {
+  TMadePiece m;
+  std::vector<float> music = RenderPiece(p);
+  const TLevels plan = Measure(music, 2);
+  double g = FromDb(MusicLoudness - plan.Lufs);
+  g = std::min(g, FromDb(MusicPeakLimit - 1.0 - plan.PeakDb));
+  for (float& v : music) v = static_cast<float>(v * g);
+  if (!EncodeVorbis(music, p.Name, m.Ogg)) {
+    m.Error = "the Vorbis encoder did not start";
+    return m;
+  }
+  std::vector<float> back;
+  long rate = 0;
+  int channels = 0;
+  if (!DecodeVorbis(m.Ogg, back, rate, channels) || channels != 2 || rate != Rate || back.size() < 4) {
+    m.Error = "what was encoded does not decode";
+    return m;
+  }
+  m.Levels = Measure(back, 2);
+  m.Seconds = static_cast<double>(back.size() / 2) / Rate;
+  // The loop's turn must be an ordinary step of the piece; a click would stand far out.
+  std::vector<float> steps;
+  steps.reserve(back.size() / 2);
+  for (std::size_t i = 2; i + 1 < back.size(); i += 2)
+    steps.push_back(std::max(std::fabs(back[i] - back[i - 2]), std::fabs(back[i + 1] - back[i - 1])));
+  const std::size_t rank = steps.size() * 995 / 1000;
+  std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(rank), steps.end());
+  m.TypicalStep = steps[rank];
+  m.Turn = std::max(std::fabs(back[0] - back[back.size() - 2]), std::fabs(back[1] - back[back.size() - 1]));
+  return m;
+}
+
 }  // namespace
 
 void BuildSounds(TBuildContext& ctx) {
@@ -587,61 +676,41 @@ void BuildSounds(TBuildContext& ctx) {
       continue;
     }
     const TLevels l = Measure(back, 1);
-    quietestEffect = std::min(quietestEffect, l.LoudnessDb);
-    ctx.Note(name + ": peak " + Db(l.PeakDb) + " dBFS, loudness " + Db(l.LoudnessDb) + " dBFS (50 ms), RMS " +
-             Db(l.RmsDb) + " dBFS");
+    quietestEffect = std::min(quietestEffect, l.ShortLufs);
+    ctx.Note(name + ": peak " + Db(l.PeakDb) + " dBFS, short loudness " + Db(l.ShortLufs) + " LUFS (50 ms), whole " +
+             Db(l.Lufs) + " LUFS, RMS " + Db(l.RmsDb) + " dBFS");
     if (l.PeakDb > EffectPeakLimit) ctx.Fail(name + ": peak " + Db(l.PeakDb) + " dBFS is above " + Db(EffectPeakLimit));
-    if (std::fabs(l.LoudnessDb - EffectLoudness) > EffectTolerance)
-      ctx.Fail(name + ": loudness " + Db(l.LoudnessDb) + " dBFS is off the common " + Db(EffectLoudness));
+    if (std::fabs(l.ShortLufs - EffectLoudness) > EffectTolerance)
+      ctx.Fail(name + ": loudness " + Db(l.ShortLufs) + " LUFS is off the common " + Db(EffectLoudness));
     if (std::fabs(back.front()) > 0.002 || std::fabs(back.back()) > 0.002)
       ctx.Fail(name + ": does not start and end in silence (a click)");
     ctx.WriteDataFile(name, std::move(wav));
   }
 
-  for (const TPiece& p : Pieces) {
-    std::vector<float> music = RenderPiece(p);
-    const TLevels plan = Measure(music, 2);
-    double g = FromDb(MusicRms - plan.RmsDb);
-    g = std::min(g, FromDb(MusicPeakLimit - 1.0 - plan.PeakDb));
-    for (float& v : music) v = static_cast<float>(v * g);
-    std::vector<std::uint8_t> ogg;
-    const std::string name = std::string("Music\\") + p.Name + ".ogg";
-    if (!EncodeVorbis(music, p.Name, ogg)) {
-      ctx.Fail(name + ": the Vorbis encoder did not start");
+  // The pieces are made side by side (each on a thread of its own, touching
+  // nothing shared), then checked and written in order.
+  std::vector<std::future<TMadePiece>> made;
+  for (const TPiece& p : Pieces) made.push_back(std::async(std::launch::async, MakePiece, std::cref(p)));
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    TMadePiece m = made[k].get();
+    const std::string name = std::string("Music\\") + Pieces[k].Name + ".ogg";
+    if (!m.Error.empty()) {
+      ctx.Fail(name + ": " + m.Error);
       continue;
     }
-    std::vector<float> back;
-    long rate = 0;
-    int channels = 0;
-    if (!DecodeVorbis(ogg, back, rate, channels) || channels != 2 || rate != Rate) {
-      ctx.Fail(name + ": what was encoded does not decode");
-      continue;
-    }
-    const TLevels l = Measure(back, 2);
-    const double seconds = static_cast<double>(back.size() / 2) / Rate;
-    // The turn of the loop: the jump from the last frame to the first must be
-    // an ordinary step of the piece (within its 99.5th percentile of steps
-    // between neighbouring frames); a click would stand far out.
-    std::vector<float> steps;
-    steps.reserve(back.size() / 2);
-    for (std::size_t i = 2; i + 1 < back.size(); i += 2)
-      steps.push_back(std::max(std::fabs(back[i] - back[i - 2]), std::fabs(back[i + 1] - back[i - 1])));
-    const std::size_t rank = steps.size() * 995 / 1000;
-    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(rank), steps.end());
-    const double typicalStep = steps[rank];
-    const double turn = std::max(std::fabs(back[0] - back[back.size() - 2]), std::fabs(back[1] - back[back.size() - 1]));
+    const TLevels& l = m.Levels;
     char extra[128];
-    std::snprintf(extra, sizeof extra, ", %.1f s, loop turn step %.4f (99.5%% of steps below %.4f)", seconds, turn, typicalStep);
-    ctx.Note(name + ": peak " + Db(l.PeakDb) + " dBFS, RMS " + Db(l.RmsDb) + " dBFS, loudness " + Db(l.LoudnessDb) +
-             " dBFS (50 ms), " + std::to_string(ogg.size() / 1024) + " KiB" + extra);
+    std::snprintf(extra, sizeof extra, ", %.1f s, loop turn step %.4f (99.5%% of steps below %.4f)", m.Seconds,
+                  m.Turn, m.TypicalStep);
+    ctx.Note(name + ": peak " + Db(l.PeakDb) + " dBFS, loudness " + Db(l.Lufs) + " LUFS, short " + Db(l.ShortLufs) +
+             " LUFS (50 ms), RMS " + Db(l.RmsDb) + " dBFS, " + std::to_string(m.Ogg.size() / 1024) + " KiB" + extra);
     if (l.PeakDb > MusicPeakLimit) ctx.Fail(name + ": peak " + Db(l.PeakDb) + " dBFS is above " + Db(MusicPeakLimit));
-    if (l.RmsDb > EffectLoudness - MusicBelowEffects)
-      ctx.Fail(name + ": RMS " + Db(l.RmsDb) + " dBFS is not " + Db(MusicBelowEffects) + " dB below the effects");
-    if (l.LoudnessDb >= quietestEffect)
-      ctx.Fail(name + ": its loudest moment is as loud as the quietest effect");
-    if (seconds < 60.0) ctx.Fail(name + ": shorter than a minute");
-    if (turn > typicalStep) ctx.Fail(name + ": the loop's turn clicks");
-    ctx.WriteDataFile(name, std::move(ogg));
+    if (l.Lufs > EffectLoudness - MusicBelowEffects)
+      ctx.Fail(name + ": loudness " + Db(l.Lufs) + " LUFS is not " + Db(MusicBelowEffects) + " LU below the effects");
+    if (l.ShortLufs >= quietestEffect) ctx.Fail(name + ": its loudest moment is as loud as the quietest effect");
+    if (m.Seconds < 60.0) ctx.Fail(name + ": shorter than a minute");
+    if (m.Turn > m.TypicalStep) ctx.Fail(name + ": the loop's turn clicks");
+    ctx.WriteDataFile(name, std::move(m.Ogg));
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
   ctx.Note("sounds and music made in " + std::to_string(ms.count()) + " ms");
