@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bench/BenchSupport.h"
 #include "game/u_MahJongg.h"
 #include "game/u_MahJonggFiles.h"
 #include "platform/FileSys.h"
@@ -27,11 +28,10 @@ BENCHMARK(BM_PlainCopy4MiB);
 
 void BM_Scramble4MiB(benchmark::State& state) {
   q::TMemoryStream s(std::vector<std::uint8_t>(kFourMiB, 7));
-  for (auto _ : state) {
+  qb::RunAgainstPlainCopy(state, kFourMiB, [&] {
     q::ScrambleBytes(s, q::sdScramble, 1618033988);
     benchmark::DoNotOptimize(s.Memory());
-    benchmark::ClobberMemory();
-  }
+  });
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFourMiB));
 }
 BENCHMARK(BM_Scramble4MiB);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bench/BenchSupport.h"
 #include "game/u_MahJongg.h"
 #include "game/u_MahJonggPictures.h"
 #include "platform/Bitmap32.h"
@@ -16,19 +17,6 @@
 namespace {
 
 constexpr int kW = 800, kH = 600;
-
-// Seconds per plain copy of the picture's bytes, measured on the spot.
-double MemcpySeconds(const q::TBitmap32& src, q::TBitmap32& dst) {
-  const std::size_t bytes = static_cast<std::size_t>(kW) * kH * 4;
-  const int reps = 200;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) {
-    std::memcpy(dst.Bits(), src.Bits(), bytes);
-    benchmark::DoNotOptimize(dst.Bits());
-    benchmark::ClobberMemory();
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
-}
 
 q::TBitmap32 Picture() {
   q::TBitmap32 b(kW, kH);
@@ -44,17 +32,10 @@ void RunCopy(benchmark::State& state, q::TDrawMode mode) {
   dst.Clear(q::Color32(10, 20, 30));
   src.DrawMode = mode;
   src.MasterAlpha = 200;
-  const double base = MemcpySeconds(src, dst);
-  std::int64_t n = 0;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  qb::RunAgainstPlainCopy(state, static_cast<std::size_t>(kW) * kH * 4, [&] {
     src.DrawTo(dst, 0, 0);
     benchmark::DoNotOptimize(dst.Bits());
-    benchmark::ClobberMemory();
-    ++n;
-  }
-  const double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
-  state.counters["ratio_to_memcpy"] = per / base;
+  });
   state.SetBytesProcessed(state.iterations() * kW * kH * 4);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "bench/BenchSupport.h"
 #include "game/GeometryRecord.h"
 #include "game/u_MahJongg.h"
 #include "game/u_MahJonggFiles.h"
@@ -54,15 +55,8 @@ std::string LargestLayout() {
   return best;
 }
 
-void BM_PlainFrameCopy(benchmark::State& state) {
-  std::vector<std::uint32_t> a(800 * 600, 0xFF102030u), b(800 * 600);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * 4);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_PlainFrameCopy);
+// The 800 x 600 frame the ratios are taken against.
+constexpr std::size_t kFrameBytes = 800u * 600u * 4u;
 
 void RenderWhole(benchmark::State& state, const std::string& layout) {
   std::string error;
@@ -70,10 +64,10 @@ void RenderWhole(benchmark::State& state, const std::string& layout) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (auto _ : state) {
+  qb::RunAgainstPlainCopy(state, kFrameBytes, [] {
     q::RenderBoard(q::SceneBitmap, 0, 0);
     benchmark::DoNotOptimize(q::SceneBitmap.Bits());
-  }
+  });
   state.counters["tiles"] = q::TileCount;
   state.counters["per_tile"] =
       benchmark::Counter(static_cast<double>(q::TileCount), benchmark::Counter::kIsIterationInvariantRate |
@@ -98,10 +92,10 @@ void BM_RedrawOneTile(benchmark::State& state) {
   const int x = g.OriginX + t.X * g.StepX + t.Layer * g.LayerDX + g.BodyOffsetX;
   const int y = g.OriginY + t.Y * g.StepY + t.Layer * g.LayerDY + g.BodyOffsetY;
   q::TBitmap32 part(g.BodyFrameWidth, g.BodyFrameHeight);
-  for (auto _ : state) {
+  qb::RunAgainstPlainCopy(state, kFrameBytes, [&] {
     q::RenderBoard(part, static_cast<std::int16_t>(-x), static_cast<std::int16_t>(-y));
     benchmark::DoNotOptimize(part.Bits());
-  }
+  });
 }
 BENCHMARK(BM_RedrawOneTile);
 
