@@ -125,6 +125,7 @@ void DrawBoardPictureBlended(std::uint8_t Alpha) {
 #include <algorithm>
 #include <cmath>
 
+#include "game/u_MahJonggView.h"
 #include "menus/u_GlobalState.h"
 
 namespace q {
@@ -457,5 +458,7 @@ void RenderBoardToScene() {
   RenderBoard(SceneBitmap, 0, 0);
   RenderState.BoardDrawn = true;
 }
+
+void InstallRendererHooks() { MahJonggView.InvalidateStatusDisplay = &InvalidateStatusDisplay; }
 
 }  // namespace q

@@ -148,6 +148,10 @@ void RenderBoardFixedFace(TBitmap32& Target, std::int16_t OffsetX, std::int16_t 
 // RenderBoard onto the scene at (0, 0), then BoardDrawn := True.
 void RenderBoardToScene();
 
+// Fills the game model's drawing hooks (game/u_MahJonggView.h) that the
+// renderer has so far: the full status redraw after a deal.
+void InstallRendererHooks();
+
 // The effects, e being the milliseconds since their stamp:
 // the hint pulse |sin(e / 350)| * 255, rounded half to even;
 std::uint8_t HintPulseAlpha(std::uint32_t e);

@@ -6,6 +6,8 @@
 #include "game/RenderStateRecord.h"
 #include "game/u_MahJongg.h"
 #include "menus/u_GlobalState.h"
+#include "game/u_MahJonggView.h"
+#include "platform/Random.h"
 #include "render/u_Graphix.h"
 #include "tests/TileFixture.h"
 
@@ -409,4 +411,19 @@ TEST_F(Renderer, SheetsKeepTheirDrawModes) {
     EXPECT_EQ((*b)->DrawMode, dmBlend);
   for (const TBitmapRef* b : {&FaceSheet, &TileBodySheet, &SymbolSheet, &CornerPatchSheet})
     EXPECT_EQ((*b)->MasterAlpha, 255);
+}
+
+TEST_F(Renderer, ADealAsksForTheWholeStatusDisplay) {
+  // The deal asks through the model's hook; with the renderer's hooks in
+  // place every status cache differs from its value afterwards.
+  ResetMahJonggView();
+  InstallRendererHooks();
+  AddTile(1, 4, 2, 0, 1);
+  AddTile(2, 8, 2, 0, 1);
+  RandSeed = 5;
+  DealTiles();
+  EXPECT_EQ(RenderState.CachedMoves, MovesAvailable + 1);
+  EXPECT_EQ(RenderState.CachedTilesLeft, TilesLeft + 1);
+  EXPECT_EQ(RenderState.CachedTimeBar, 255);
+  ResetMahJonggView();
 }
