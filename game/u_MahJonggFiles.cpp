@@ -15,6 +15,30 @@ namespace q {
 
 std::string LayoutFileName(const std::string& Name) { return "LAYOUTS\\" + Name + ".lyb"; }
 
+unsigned FreeTilesWhenFull(const std::vector<TLayoutPos>& Positions) {
+  // Occupied cells of the positions' grid, columns 0..31, rows 0..17, layers 0..8.
+  std::vector<bool> held(static_cast<std::size_t>(32) * 18 * 9, false);
+  auto cell = [](int x, int y, int z) {
+    return (static_cast<std::size_t>(z) * 18 + static_cast<std::size_t>(y)) * 32 + static_cast<std::size_t>(x);
+  };
+  auto occupied = [&](int x, int y, int z) {
+    return x >= 0 && y >= 0 && x <= 31 && y <= 17 && z <= 8 && held[cell(x, y, z)];
+  };
+  for (const TLayoutPos& p : Positions)
+    for (int dy = 0; dy <= 1; ++dy)
+      for (int dx = 0; dx <= 1; ++dx)
+        if (p.X + dx <= 31 && p.Y + dy <= 17 && p.Layer <= 8) held[cell(p.X + dx, p.Y + dy, p.Layer)] = true;
+  unsigned free = 0;
+  for (const TLayoutPos& p : Positions) {
+    const int x = p.X, y = p.Y, z = p.Layer;
+    if (occupied(x, y, z + 1) || occupied(x + 1, y, z + 1) || occupied(x, y + 1, z + 1) || occupied(x + 1, y + 1, z + 1))
+      continue;
+    if ((!occupied(x - 1, y, z) && !occupied(x - 1, y + 1, z)) || (!occupied(x + 2, y, z) && !occupied(x + 2, y + 1, z)))
+      ++free;
+  }
+  return free;
+}
+
 TLayoutData ParseLayout(const TMemoryStream& Plain, const std::string& Source) {
   auto bad = [&](const std::string& why) { return EDataError("Layout \"" + Source + "\" is damaged: " + why); };
   const std::uint8_t* b = Plain.Memory();
@@ -48,16 +72,7 @@ TLayoutData ParseLayout(const TMemoryStream& Plain, const std::string& Source) {
   // A game on it must be able to start: a layout without tiles, or with a
   // single free tile when full (lost at once), is refused.
   if (n == 0) throw bad("no tiles");
-  auto held = [&](int x, int y, int z) {
-    if (x < 0 || y < 0 || x > 31 || y > 17 || z > 8) return false;
-    return owner[(static_cast<std::size_t>(z) * 18 + static_cast<std::size_t>(y)) * 32 + static_cast<std::size_t>(x)] != 0;
-  };
-  unsigned freeWhenFull = 0;
-  for (const TLayoutPos& p : out.Positions) {
-    const int x = p.X, y = p.Y, z = p.Layer;
-    if (held(x, y, z + 1) || held(x + 1, y, z + 1) || held(x, y + 1, z + 1) || held(x + 1, y + 1, z + 1)) continue;
-    if ((!held(x - 1, y, z) && !held(x - 1, y + 1, z)) || (!held(x + 2, y, z) && !held(x + 2, y + 1, z))) ++freeWhenFull;
-  }
+  const unsigned freeWhenFull = FreeTilesWhenFull(out.Positions);
   if (freeWhenFull == 1) throw bad("a single free tile when full");
   return out;
 }

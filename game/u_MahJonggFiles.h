@@ -29,6 +29,10 @@ std::string LayoutFileName(const std::string& Name);
 // tile within X 0..30, Y 0..16, Layer 0..8, and no two tiles sharing a cell of
 // a layer. A file that breaks a rule raises EDataError naming Source.
 TLayoutData ParseLayout(const TMemoryStream& Plain, const std::string& Source);
+// The tiles that the free-tile rule lets go when every tile is present
+// (nothing on any of the four cells above; both cells on the left or both on
+// the right empty). Positions outside the limits count as nothing.
+unsigned FreeTilesWhenFull(const std::vector<TLayoutPos>& Positions);
 // The file image of a layout (before scrambling).
 std::vector<std::uint8_t> EncodeLayout(const TLayoutData& Layout);
 // Loads and unscrambles the layout's file and checks it (EFOpenError, EDataError).

@@ -107,22 +107,7 @@ TLayoutSource ParseLayoutSource(std::istream& in, const std::string& source) {
   return L;
 }
 
-int CountFreeWhenFull(const std::vector<q::TLayoutPos>& tiles) {
-  std::set<std::tuple<int, int, int>> cells;
-  for (const auto& t : tiles)
-    for (int dy = 0; dy <= 1; ++dy)
-      for (int dx = 0; dx <= 1; ++dx) cells.insert({t.X + dx, t.Y + dy, t.Layer});
-  auto occ = [&](int x, int y, int z) { return cells.count({x, y, z}) > 0; };
-  int free = 0;
-  for (const auto& t : tiles) {
-    const int x = t.X, y = t.Y, z = t.Layer;
-    if (occ(x, y, z + 1) || occ(x + 1, y, z + 1) || occ(x, y + 1, z + 1) || occ(x + 1, y + 1, z + 1)) continue;
-    const bool left = !occ(x - 1, y, z) && !occ(x - 1, y + 1, z);
-    const bool right = !occ(x + 2, y, z) && !occ(x + 2, y + 1, z);
-    if (left || right) ++free;
-  }
-  return free;
-}
+int CountFreeWhenFull(const std::vector<q::TLayoutPos>& tiles) { return static_cast<int>(q::FreeTilesWhenFull(tiles)); }
 
 void BuildLayouts(TBuildContext& ctx) {
   std::set<std::string> names;
