@@ -6,7 +6,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "game/u_MahJonggFiles.h"
+#include "platform/FileSys.h"
 
 namespace qb {
 
@@ -37,6 +41,21 @@ void RunAgainstPlainCopy(benchmark::State& state, std::size_t bytes, Body body) 
   }
   const double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / static_cast<double>(n);
   state.counters["ratio_to_copy"] = per / base;
+}
+
+// The shipped layout with the most tiles; the data folder must be current.
+inline std::string LargestShippedLayout() {
+  std::string best;
+  std::size_t most = 0;
+  for (const auto& f : q::FindFiles("LAYOUTS\\*.lyb")) {
+    const std::string name = f.substr(0, f.size() - 4);
+    const std::size_t n = q::ReadLayoutFile(name).Positions.size();
+    if (n > most) {
+      most = n;
+      best = name;
+    }
+  }
+  return best;
 }
 
 }  // namespace qb

@@ -41,21 +41,12 @@ void BM_LoadLargestLayout(benchmark::State& state) {
   q::ScrambleKey = q::BuildScrambleKey;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(QUILLORY_DATA_DIR);
-  std::string largest;
-  std::size_t most = 0;
-  for (const auto& f : q::FindFiles("LAYOUTS\\*.lyb")) {
-    const std::string name = f.substr(0, f.size() - 4);
-    const std::size_t n = q::ReadLayoutFile(name).Positions.size();
-    if (n > most) {
-      most = n;
-      largest = name;
-    }
-  }
+  const std::string largest = qb::LargestShippedLayout();
   for (auto _ : state) {
     q::LoadLayout(largest);
     benchmark::DoNotOptimize(q::TileCount);
   }
-  state.counters["tiles"] = static_cast<double>(most);
+  state.counters["tiles"] = static_cast<double>(q::TileCount);
   state.SetLabel(largest);
   std::filesystem::current_path(previous);
 }

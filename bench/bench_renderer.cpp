@@ -42,17 +42,7 @@ bool Prepare(const std::string& layout, std::string& error) {
 std::string LargestLayout() {
   std::filesystem::current_path(QUILLORY_DATA_DIR);
   q::ScrambleKey = q::BuildScrambleKey;
-  std::string best;
-  std::size_t most = 0;
-  for (const auto& f : q::FindFiles("LAYOUTS\\*.lyb")) {
-    const std::string name = f.substr(0, f.size() - 4);
-    const std::size_t n = q::ReadLayoutFile(name).Positions.size();
-    if (n > most) {
-      most = n;
-      best = name;
-    }
-  }
-  return best;
+  return qb::LargestShippedLayout();
 }
 
 // The 800 x 600 frame the ratios are taken against.

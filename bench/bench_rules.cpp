@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/BenchSupport.h"
 #include "game/RenderStateRecord.h"
 #include "game/u_MahJongg.h"
 #include "game/u_MahJonggFiles.h"
@@ -21,22 +22,9 @@ bool LoadShipped(const std::string& want) {
   q::ScrambleKey = q::BuildScrambleKey;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(QUILLORY_DATA_DIR);
-  bool ok = false;
-  std::string best;
-  int most = -1;
-  for (const auto& f : q::FindFiles("LAYOUTS\\*.lyb")) {
-    const std::string name = f.substr(0, f.size() - 4);
-    q::LoadLayout(name);
-    if (name == want) {
-      best = name;
-      break;
-    }
-    if (want.empty() && q::TileCount > most) most = q::TileCount, best = name;
-  }
-  if (!best.empty()) {
-    q::LoadLayout(best);
-    ok = true;
-  }
+  const std::string name = want.empty() ? qb::LargestShippedLayout() : want;
+  const bool ok = !name.empty() && q::FileExists(q::LayoutFileName(name));
+  if (ok) q::LoadLayout(name);
   std::filesystem::current_path(previous);
   return ok;
 }
