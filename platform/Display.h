@@ -39,7 +39,7 @@ struct TInputEvent {
     MouseLeave,  // the pointer left the window
     KeyDown,     // Key; Repeat when the key is held
     KeyUp,
-    Text,        // Text: typed characters in Windows-1252 (unmappable ones dropped)
+    TextInput,   // Text: typed characters in Windows-1252 (unmappable ones dropped)
     Quit,        // the window's close button, or SIGTERM/SIGINT
     Exposed,     // the window must be presented again whole
   };
