@@ -57,6 +57,27 @@ struct TGlobalState {
 
   // Language texts, addressed by zero-based line number.
   TStringList Texts;
+
+  // Read once at start: the system's version class (-1 on this platform)
+  // and the display's bits per pixel.
+  std::int8_t WinVersionCode = -1;
+  std::uint16_t ColorBits = 0;
+  // The window mode gives the window its border back; the desktop can show
+  // the game's 800 x 600.
+  bool WindowedBorder = true;
+  bool FullscreenCapable = false;
+
+  // The asset names of the data folder: music, boards, tile sets and layouts
+  // in four consecutive ranges, each sorted by itself, ending at these
+  // indices (exclusive).
+  TStringList AssetNames;
+  int MusicEnd = 0, BoardsEnd = 0, TileSetsEnd = 0, LayoutsEnd = 0;
+
+  // The player's favourite layouts, kept sorted without regard to case.
+  TStringList FavList;
+  bool FavouritesChanged = false;
+  // Help texts are shown while the mouse is over a menu control.
+  bool ShowHelp = false;
 };
 
 extern TGlobalState Global;
@@ -82,6 +103,18 @@ inline bool& NameEntryActive = Global.NameEntryActive;
 inline std::uint8_t& CommitKind = Global.CommitKind;
 inline TStringList& Texts = Global.Texts;
 inline TScenePoint& MousePos = Global.MousePos;
+inline std::int8_t& WinVersionCode = Global.WinVersionCode;
+inline std::uint16_t& ColorBits = Global.ColorBits;
+inline bool& WindowedBorder = Global.WindowedBorder;
+inline bool& FullscreenCapable = Global.FullscreenCapable;
+inline TStringList& AssetNames = Global.AssetNames;
+inline int& MusicEnd = Global.MusicEnd;
+inline int& BoardsEnd = Global.BoardsEnd;
+inline int& TileSetsEnd = Global.TileSetsEnd;
+inline int& LayoutsEnd = Global.LayoutsEnd;
+inline TStringList& FavList = Global.FavList;
+inline bool& FavouritesChanged = Global.FavouritesChanged;
+inline bool& ShowHelp = Global.ShowHelp;
 
 inline void ResetGlobalState() { Global = TGlobalState{}; }
 

@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev
   libsdl2-dev libsdl2-mixer-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
-  libvorbis-dev libogg-dev libcairo2-dev
+  libvorbis-dev libogg-dev libcairo2-dev libpango1.0-dev
   fonts-arphic-uming fonts-dejavu-core libpng-dev
   xvfb xauth
 )
