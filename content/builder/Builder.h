@@ -45,5 +45,9 @@ class TBuildContext {
 void BuildLayouts(TBuildContext& ctx);
 void BuildSounds(TBuildContext& ctx);    // sound effects and music
 void BuildPictures(TBuildContext& ctx);  // tile sets, boards and the shared pictures
+void BuildTexts(TBuildContext& ctx);     // language texts and the splash pictures
+void BuildResources(TBuildContext& ctx); // the cursors and the window icon
+void BuildMenuArt(TBuildContext& ctx);   // the menu panel's default screen picture
+void BuildMenus(TBuildContext& ctx);     // menu scripts, information, manual, previews
 
 }  // namespace qc

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     qc::BuildLayouts(ctx);
     qc::BuildSounds(ctx);
     qc::BuildPictures(ctx);
+    qc::BuildTexts(ctx);
+    qc::BuildResources(ctx);
+    qc::BuildMenuArt(ctx);
+    qc::BuildMenus(ctx);
   } catch (const std::exception& e) {
     ctx.Fail(e.what());
   }
