@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Bounded.h"
 
@@ -94,6 +95,13 @@ using THiScoreNames = BoundedArray<BoundedArray<std::string, 0, 2>, 0, 17>;
 // makes sure is LayoutName before it compares; StoredHiScores and
 // HiScoreNames are what the menus last read and show, and may belong to
 // another layout (StoredHiScoreLayout).
+// A layout's table with a new best score that could not be written yet.
+struct TUnwrittenHiScores {
+  std::string Layout;
+  THiScoreTable Scores{};
+  THiScoreNames Names{};
+};
+
 struct THiScoreRecord {
   THiScoreTable HiScores{};
   THiScoreTable StoredHiScores{};
@@ -105,6 +113,9 @@ struct THiScoreRecord {
   bool InUseHiScoresRead = false;   // HiScores has been read for InUseHiScoreLayout
   std::string StoredHiScoreLayout;  // layout whose table StoredHiScores holds
   bool HiScoresUnsaved = false;     // a new best score whose file could not be written
+  // Tables of other layouts whose records could not be written either; they
+  // stay in memory until written (at the latest at exit).
+  std::vector<TUnwrittenHiScores> Unwritten;
 };
 
 struct TSelectionState {

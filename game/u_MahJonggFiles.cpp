@@ -169,22 +169,26 @@ TStringList EncodeHiScores(const THiScoreTable& Scores, const THiScoreNames& Nam
   return lines;
 }
 
-void ParseHiScores(const TStringList& Lines, const std::string& Source, THiScoreTable& Scores, THiScoreNames& Names) {
-  const std::size_t need = 2u * GameModeCount * ScoreCategoryCount;
-  auto bad = [&](const std::string& why) { return EDataError("High scores \"" + Source + "\" are damaged: " + why); };
-  if (Lines.size() < need) throw bad(std::to_string(Lines.size()) + " lines where " + std::to_string(need) + " are due");
+int ParseHiScores(const TStringList& Lines, THiScoreTable& Scores, THiScoreNames& Names) {
   THiScoreTable scores{};
   THiScoreNames names{};
+  int damaged = 0;
   std::size_t k = 0;
   for (int m = 0; m < GameModeCount; ++m)
     for (int c = 0; c < ScoreCategoryCount; ++c, k += 2) {
       std::int32_t v = 0;
-      if (!TryStrToInt(Lines[k], v) || v < 0 || v > 65535) throw bad("line " + std::to_string(k) + " is no score");
+      // An entry whose score line is missing or no score, or whose name line
+      // is missing, stays empty; every other entry keeps what it holds.
+      if (k + 1 >= Lines.size() || !TryStrToInt(Lines[k], v) || v < 0 || v > 65535) {
+        ++damaged;
+        continue;
+      }
       scores[m][c] = static_cast<std::uint16_t>(v);
       names[m][c] = CutName(Lines[k + 1]);
     }
   Scores = scores;
   Names = names;
+  return damaged;
 }
 
 void SaveHiScores() {
@@ -195,8 +199,28 @@ void SaveHiScores() {
 
 namespace {
 
-// Reads a layout's table; a missing file is empty, a damaged one is reported and empty.
+// The table of Name that is still waiting to be written, or null.
+TUnwrittenHiScores* FindUnwritten(const std::string& Name) {
+  for (TUnwrittenHiScores& u : HiScoreRecord.Unwritten)
+    if (u.Layout == Name) return &u;
+  return nullptr;
+}
+
+// Reads a layout's table: one still waiting to be written is taken as it
+// stands in memory; a missing file is empty; the damaged entries of a file
+// are empty and the file is reported once.
 void ReadHiScoreTable(const std::string& Name, THiScoreTable& Scores, THiScoreNames& Names) {
+  const THiScoreRecord& r = HiScoreRecord;
+  if (r.HiScoresUnsaved && r.InUseHiScoreLayout == Name) {
+    Scores = r.HiScores;
+    Names = r.InUseHiScoreNames;
+    return;
+  }
+  if (const TUnwrittenHiScores* u = FindUnwritten(Name)) {
+    Scores = u->Scores;
+    Names = u->Names;
+    return;
+  }
   Scores = THiScoreTable{};
   Names = THiScoreNames{};
   const std::string file = HiScoreFileName(Name);
@@ -204,36 +228,67 @@ void ReadHiScoreTable(const std::string& Name, THiScoreTable& Scores, THiScoreNa
   try {
     TStringList lines;
     LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
-    ParseHiScores(lines, file, Scores, Names);
+    const int damaged = ParseHiScores(lines, Scores, Names);
+    if (damaged > 0)
+      ReportProblem("High scores \"" + file + "\" are damaged: " + std::to_string(damaged) +
+                    " entries could not be read and start empty");
   } catch (const EGameError& e) {
     ReportProblem(std::string(e.what()) + "; the table starts empty");
   }
+}
+
+// Before the table in use changes layout: a record that could not be written
+// is tried once more, and when that fails too it is kept aside (written at
+// exit, or shown and used again when its layout comes back).
+void SetAsideUnsavedHiScores() {
+  THiScoreRecord& r = HiScoreRecord;
+  if (!r.HiScoresUnsaved) return;
+  SaveUnsavedHiScores();
+  if (!r.HiScoresUnsaved) return;
+  TUnwrittenHiScores* u = FindUnwritten(r.InUseHiScoreLayout);
+  if (!u) u = &r.Unwritten.emplace_back();
+  u->Layout = r.InUseHiScoreLayout;
+  u->Scores = r.HiScores;
+  u->Names = r.InUseHiScoreNames;
+  r.HiScoresUnsaved = false;
+}
+
+// Makes Name's table the one in use; a table of Name that was waiting to be
+// written comes back as the unsaved table in use.
+void MakeTableCurrent(const std::string& Name, const THiScoreTable& Scores, const THiScoreNames& Names) {
+  THiScoreRecord& r = HiScoreRecord;
+  r.HiScores = Scores;
+  r.InUseHiScoreNames = Names;
+  r.InUseHiScoreLayout = Name;
+  r.InUseHiScoresRead = true;
+  auto& list = r.Unwritten;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->Layout == Name) {
+      list.erase(it);
+      r.HiScoresUnsaved = true;
+      return;
+    }
 }
 
 }  // namespace
 
 void LoadHiScores(const std::string& Name, bool MakeCurrent) {
   THiScoreRecord& r = HiScoreRecord;
+  if (MakeCurrent && r.InUseHiScoreLayout != Name) SetAsideUnsavedHiScores();
   ReadHiScoreTable(Name, r.StoredHiScores, r.HiScoreNames);
   r.StoredHiScoreLayout = Name;
-  if (MakeCurrent) {
-    if (r.HiScoresUnsaved && r.InUseHiScoreLayout != Name) SaveUnsavedHiScores();
-    r.HiScores = r.StoredHiScores;
-    r.InUseHiScoreNames = r.HiScoreNames;
-    r.InUseHiScoreLayout = Name;
-    r.InUseHiScoresRead = true;
-    r.HiScoresUnsaved = false;
-  }
+  if (MakeCurrent && !(r.HiScoresUnsaved && r.InUseHiScoreLayout == Name))
+    MakeTableCurrent(Name, r.StoredHiScores, r.HiScoreNames);
 }
 
 void UseHiScoresOfCurrentLayout() {
   THiScoreRecord& r = HiScoreRecord;
   if (r.InUseHiScoresRead && r.InUseHiScoreLayout == LayoutName) return;
-  if (r.HiScoresUnsaved) SaveUnsavedHiScores();
-  ReadHiScoreTable(LayoutName, r.HiScores, r.InUseHiScoreNames);
-  r.InUseHiScoreLayout = LayoutName;
-  r.InUseHiScoresRead = true;
-  r.HiScoresUnsaved = false;
+  SetAsideUnsavedHiScores();
+  THiScoreTable scores;
+  THiScoreNames names;
+  ReadHiScoreTable(LayoutName, scores, names);
+  MakeTableCurrent(LayoutName, scores, names);
 }
 
 void SaveHiScoresReporting() {
@@ -247,13 +302,25 @@ void SaveHiScoresReporting() {
 
 void SaveUnsavedHiScores() {
   THiScoreRecord& r = HiScoreRecord;
-  if (!r.HiScoresUnsaved) return;
-  try {
-    SaveScrambledLines(HiScoreFileName(r.InUseHiScoreLayout), sdScramble,
-                       EncodeHiScores(r.HiScores, r.InUseHiScoreNames), ScrambleKey);
-    r.HiScoresUnsaved = false;
-  } catch (const EGameError& e) {
-    ReportProblem(std::string("The new best score could not be written (") + e.what() + ")");
+  if (r.HiScoresUnsaved) {
+    try {
+      SaveScrambledLines(HiScoreFileName(r.InUseHiScoreLayout), sdScramble,
+                         EncodeHiScores(r.HiScores, r.InUseHiScoreNames), ScrambleKey);
+      r.HiScoresUnsaved = false;
+    } catch (const EGameError& e) {
+      ReportProblem(std::string("The new best score could not be written (") + e.what() + ")");
+    }
+  }
+  auto& list = r.Unwritten;
+  for (auto it = list.begin(); it != list.end();) {
+    try {
+      SaveScrambledLines(HiScoreFileName(it->Layout), sdScramble, EncodeHiScores(it->Scores, it->Names),
+                         ScrambleKey);
+      it = list.erase(it);
+    } catch (const EGameError& e) {
+      ReportProblem(std::string("The best scores of \"") + it->Layout + "\" could not be written (" + e.what() + ")");
+      ++it;
+    }
   }
 }
 
@@ -368,6 +435,17 @@ class TLineReader {
   std::size_t at_ = 0;
 };
 
+}  // namespace
+
+bool IsPlainAssetName(const std::string& Name) {
+  if (Name.empty() || Name.find("..") != std::string::npos) return false;
+  for (const char c : Name)
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+  return true;
+}
+
+namespace {
+
 TSavedGame ParseSavedGame(const TStringList& lines, const std::string& source) {
   TLineReader r(lines, source);
   TSavedGame g;
@@ -442,7 +520,14 @@ bool LoadGame() {
   try {
     TStringList lines;
     LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
-    if (lines.size() > 4 && !FileExists("LayOuts\\" + lines[4] + ".lyb")) return false;
+    if (lines.size() > 4) {
+      // The layout's name goes into file names: one that could leave its
+      // folder is refused like any damaged file.
+      const std::string layout = CutName(lines[4]);
+      if (!IsPlainAssetName(layout))
+        throw EDataError("Saved game \"" + file + "\" is damaged: line 4 is no layout name");
+      if (!FileExists("LayOuts\\" + layout + ".lyb")) return false;
+    }
     g = ParseSavedGame(lines, file);
   } catch (const EGameError& e) {
     ReportProblem(std::string(e.what()) + "; the new game is played instead");

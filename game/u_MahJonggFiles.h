@@ -57,25 +57,34 @@ std::string HiScoreFileName(const std::string& Name);
 // The 108 lines of a table: per mode 0..17 and category 0..2 the score, then
 // the holder's name.
 TStringList EncodeHiScores(const THiScoreTable& Scores, const THiScoreNames& Names);
-// Reads 108 lines back; fewer lines or a score that is not a number 0..65535
-// raise EDataError and leave both tables untouched.
-void ParseHiScores(const TStringList& Lines, const std::string& Source, THiScoreTable& Scores, THiScoreNames& Names);
+// Fills Scores and Names from the lines of a high-score file. An entry whose
+// score line is missing or not a score from 0 to 65535, or whose name line is
+// missing, is left empty; every other entry keeps its score and name. Returns
+// the number of entries left empty that way.
+int ParseHiScores(const TStringList& Lines, THiScoreTable& Scores, THiScoreNames& Names);
 // Writes the table in use (HiScores with its names) to the file of the layout
 // it belongs to, LayoutName. A failure raises EFCreateError.
 void SaveHiScores();
 // Reads the table of layout Name into StoredHiScores and HiScoreNames (a
-// missing file is an empty table; a damaged one too, and it is reported);
-// with MakeCurrent it also becomes the table in use.
+// missing file is an empty table; a damaged file keeps the entries that read
+// well and is reported; a table whose new record is not written yet is taken
+// from memory); with MakeCurrent it also becomes the table in use.
 void LoadHiScores(const std::string& Name, bool MakeCurrent);
 // Makes sure the table in use is LayoutName's: reads it when it is not.
 void UseHiScoresOfCurrentLayout();
 // SaveHiScores for the end of a game: a failure is reported and the record
 // kept in memory, to be written again by SaveUnsavedHiScores at exit.
 void SaveHiScoresReporting();
-// The exit sequence's retry of a new best score that could not be written.
+// The retry of every new best score that could not be written: the table in
+// use and the tables set aside when the table in use changed layout. What
+// fails again is reported and kept for the next retry.
 void SaveUnsavedHiScores();
 
 // ---- Saved game ----
+
+// A name that stays inside its folder when put into a file name: not empty,
+// no path separator, drive colon, control character or "..".
+bool IsPlainAssetName(const std::string& Name);
 
 // The file as the writer and the reader name it (the same file).
 std::string SaveGameWriteName();

@@ -83,12 +83,16 @@ TEST_F(HiScoreTest, FileLinesAndRoundTrip) {
   EXPECT_TRUE(ReportedProblems().empty());
 }
 
-TEST_F(HiScoreTest, DamagedFilesReadAsEmptyTablesAndAreReported) {
+TEST_F(HiScoreTest, DamagedEntriesReadAsEmptyAndTheRestIsKept) {
   TStringList good = EncodeHiScores(THiScoreTable{}, THiScoreNames{});
   good[0] = "999";
+  good[1] = "Zoe";
+  good[106] = "77";
+  good[107] = "Last";
   struct Case {
     const char* what;
     TStringList lines;
+    int m, c;  // the entry that the damage empties
   };
   auto with = [&](std::size_t i, const std::string& v) {
     TStringList l = good;
@@ -96,18 +100,43 @@ TEST_F(HiScoreTest, DamagedFilesReadAsEmptyTablesAndAreReported) {
     return l;
   };
   const Case cases[] = {
-      {"107 lines", TStringList(good.begin(), good.end() - 1)},
-      {"a word for a score", with(54, "many")},
-      {"above 65535", with(54, "65536")},
-      {"negative", with(2, "-1")},
+      {"107 lines: the last name is missing", TStringList(good.begin(), good.end() - 1), 17, 2},
+      {"a word for a score", with(54, "many"), 9, 0},
+      {"above 65535", with(106, "65536"), 17, 2},
+      {"negative", with(2, "-1"), 0, 1},
   };
   for (const Case& c : cases) {
     ClearReportedProblems();
     SaveScrambledLines(HiScoreFileName("Bad"), sdScramble, c.lines, ScrambleKey);
     LoadHiScores("Bad", false);
-    EXPECT_EQ(StoredHiScores[0][0], 0) << c.what << ": nothing of a damaged file is used";
-    EXPECT_EQ(ReportedProblems().size(), 1u) << c.what;
+    EXPECT_EQ(StoredHiScores[0][0], 999) << c.what << ": entries that read well are kept";
+    EXPECT_EQ(HiScoreNames[0][0], "Zoe") << c.what;
+    EXPECT_EQ(StoredHiScores[c.m][c.c], 0) << c.what;
+    EXPECT_EQ(HiScoreNames[c.m][c.c], "") << c.what;
+    if (!(c.m == 17 && c.c == 2)) {
+      EXPECT_EQ(StoredHiScores[17][2], 77) << c.what;
+    }
+    EXPECT_EQ(ReportedProblems().size(), 1u) << c.what << ": the file is reported once";
   }
+}
+
+TEST_F(HiScoreTest, ARecordInADamagedFileKeepsEveryOtherEntry) {
+  TStringList lines = EncodeHiScores(THiScoreTable{}, THiScoreNames{});
+  lines[0] = "999";
+  lines[1] = "Zoe";
+  lines[2 * (3 * 4 + 1)] = "broken";
+  SaveScrambledLines(HiScoreFileName("Lay"), sdScramble, lines, ScrambleKey);
+  LayoutName = "Other";
+  UseHiScoresOfCurrentLayout();
+  LayoutName = "Lay";
+  UseHiScoresOfCurrentLayout();
+  Score = 300;
+  GameOver(false);
+  EXPECT_TRUE(NewHighScore);
+  const TStringList after = ReadLines(HiScoreFileName("Lay"));
+  EXPECT_EQ(after[2 * (3 * 4 + 1)], "300");
+  EXPECT_EQ(after[0], "999") << "the other records of the file survive the new one";
+  EXPECT_EQ(after[1], "Zoe");
 }
 
 TEST_F(HiScoreTest, EqualScoreGivesNoRecord) {
@@ -181,6 +210,46 @@ TEST_F(HiScoreTest, AFailingWriteStillEndsTheGameAndIsRetriedAtExit) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"panels", "won board"}));
   EXPECT_EQ(HiScores[4][1], 700);
   EXPECT_EQ(ReportedProblems().size(), 1u);
+  ForceDirectories("user/HiScore");
+  SaveUnsavedHiScores();
+  EXPECT_EQ(ReadLines(HiScoreFileName("Lay"))[2 * (3 * 4 + 1)], "700");
+}
+
+TEST_F(HiScoreTest, AnUnwrittenRecordSurvivesAnotherLayoutAndIsWrittenAtExit) {
+  std::filesystem::remove_all("user/HiScore");
+  Score = 700;
+  GameOver(false);  // cannot be written
+  ASSERT_EQ(HiScores[4][1], 700);
+  // A game on another layout: the retry fails again, the record must stay.
+  LayoutName = "B";
+  UseHiScoresOfCurrentLayout();
+  EXPECT_EQ(HiScores[4][1], 0) << "B's own table is in use";
+  // The menu showing "Lay" shows the record that waits to be written.
+  LoadHiScores("Lay", false);
+  EXPECT_EQ(StoredHiScores[4][1], 700);
+  // Back on "Lay" before anything could be written: the record is still the table.
+  LayoutName = "Lay";
+  UseHiScoresOfCurrentLayout();
+  EXPECT_EQ(HiScores[4][1], 700);
+  Score = 650;
+  GameOver(false);
+  EXPECT_FALSE(NewHighScore) << "compared against the unwritten 700";
+  LayoutName = "B";
+  UseHiScoresOfCurrentLayout();
+  // Exit: the folder can be written again.
+  ForceDirectories("user/HiScore");
+  SaveUnsavedHiScores();
+  EXPECT_EQ(ReadLines(HiScoreFileName("Lay"))[2 * (3 * 4 + 1)], "700");
+  EXPECT_TRUE(HiScoreRecord.Unwritten.empty());
+}
+
+TEST_F(HiScoreTest, ReloadingTheLayoutInUseKeepsItsUnwrittenRecord) {
+  std::filesystem::remove_all("user/HiScore");
+  Score = 700;
+  GameOver(false);
+  LoadHiScores("Lay", true);
+  EXPECT_EQ(HiScores[4][1], 700);
+  EXPECT_EQ(StoredHiScores[4][1], 700);
   ForceDirectories("user/HiScore");
   SaveUnsavedHiScores();
   EXPECT_EQ(ReadLines(HiScoreFileName("Lay"))[2 * (3 * 4 + 1)], "700");

@@ -314,6 +314,10 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesLeaveTheFreshGame) {
       {"a negative time", with(b + 5, "-5")},
       {"a time above 32 bits", with(b + 6, "4294967296")},
       {"a score above the cap", with(6, "100000")},
+      {"a layout name that climbs out of its folder", with(4, "..\\..\\Lay")},
+      {"a layout name with a separator", with(4, "sub/Lay")},
+      {"a layout name with a backslash", with(4, "sub\\Lay")},
+      {"a layout name with a drive", with(4, "C:Lay")},
   };
   for (const Case& c : cases) {
     SaveScrambledLines(SaveGameWriteName(), sdScramble, c.lines, ScrambleKey);
