@@ -127,6 +127,7 @@ void DrawBoardPictureBlended(std::uint8_t Alpha) {
 
 #include "game/u_MahJonggView.h"
 #include "menus/u_GlobalState.h"
+#include "render/u_GraphixPlay.h"
 
 namespace q {
 
@@ -459,6 +460,10 @@ void RenderBoardToScene() {
   RenderState.BoardDrawn = true;
 }
 
-void InstallRendererHooks() { MahJonggView.InvalidateStatusDisplay = &InvalidateStatusDisplay; }
+void InstallRendererHooks() {
+  MahJonggView.InvalidateStatusDisplay = &InvalidateStatusDisplay;
+  MahJonggView.UpdateFacePanels = &UpdateFacePanels;
+  MahJonggView.DrawGameOverBoard = &DrawGameOverBoard;
+}
 
 }  // namespace q

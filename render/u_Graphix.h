@@ -148,8 +148,8 @@ void RenderBoardFixedFace(TBitmap32& Target, std::int16_t OffsetX, std::int16_t 
 // RenderBoard onto the scene at (0, 0), then BoardDrawn := True.
 void RenderBoardToScene();
 
-// Fills the game model's drawing hooks (game/u_MahJonggView.h) that the
-// renderer has so far: the full status redraw after a deal.
+// Fills the game model's drawing hooks (game/u_MahJonggView.h): the full
+// status redraw after a deal, the face panels and the end-of-game board.
 void InstallRendererHooks();
 
 // The effects, e being the milliseconds since their stamp:

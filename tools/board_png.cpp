@@ -2,7 +2,16 @@
 // PNG file, for looking at the game's look without a window.
 //
 //   quillory-board-png [--data DIR] [--layout NAME] [--tileset NAME]
-//                      [--board NAME] [--mode 0..17] [--seed N] [--lang 0|1] OUT.png
+//                      [--board NAME] [--mode 0..17] [--seed N] [--lang 0|1]
+//                      [--screen play|board|paused|won|lost] [--select N]
+//                      [--hover N] [--button 1..5] [--time MS] OUT.png
+//
+// By default (--screen play) the whole play screen is drawn as the first
+// frame of play shows it: the board, the status column with score, moves,
+// tiles left and the clock or time bar, the face panels, the five buttons and
+// the hint, shuffle and mode icons. --screen board draws the board alone;
+// paused, won and lost draw those screens. --select and --hover name a tile
+// for the panels, --button a hovered button, --time the play time shown.
 #include <png.h>
 #include <unistd.h>
 
@@ -19,6 +28,7 @@
 #include "platform/Convert.h"
 #include "platform/Random.h"
 #include "render/u_Graphix.h"
+#include "render/u_GraphixPlay.h"
 #include "services/u_Encrypt.h"
 
 namespace {
@@ -55,7 +65,8 @@ bool WritePng(const std::string& path, const q::TBitmap32& b) {
 int Usage(const char* self) {
   std::fprintf(stderr,
                "usage: %s [--data DIR] [--layout NAME] [--tileset NAME] [--board NAME] [--mode 0..17] "
-               "[--seed N] [--lang 0|1] OUT.png\n",
+               "[--seed N] [--lang 0|1] [--screen play|board|paused|won|lost] [--select N] [--hover N] "
+               "[--button 1..5] [--time MS] OUT.png\n",
                self);
   return 2;
 }
@@ -65,7 +76,8 @@ int Usage(const char* self) {
 int main(int argc, char** argv) {
   std::string data = (std::filesystem::canonical("/proc/self/exe").parent_path() / "DATAS").string();
   std::string layout = "Traditional", tileSet = "MahJongg", board = "Purple", out;
-  std::int32_t mode = 0, seed = 1, lang = 0;
+  std::int32_t mode = 0, seed = 1, lang = 0, select = 0, hover = 0, button = 0, playTime = 0;
+  std::string screen = "play";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -77,6 +89,11 @@ int main(int argc, char** argv) {
       else if (a == "--mode") mode = q::StrToIntRange(value(), 0, 17);
       else if (a == "--seed") seed = q::StrToInt(value());
       else if (a == "--lang") lang = q::StrToIntRange(value(), 0, 1);
+      else if (a == "--screen") screen = value();
+      else if (a == "--select") select = q::StrToIntRange(value(), 0, 452);
+      else if (a == "--hover") hover = q::StrToIntRange(value(), 0, 452);
+      else if (a == "--button") button = q::StrToIntRange(value(), 0, 5);
+      else if (a == "--time") playTime = q::StrToIntRange(value(), 0, 100000000);
       else if (!a.empty() && a[0] != '-' && out.empty()) out = a;
       else return Usage(argv[0]);
     } catch (const q::EGameError& e) {
@@ -84,7 +101,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (out.empty()) return Usage(argv[0]);
+  if (out.empty() || (screen != "play" && screen != "board" && screen != "paused" && screen != "won" &&
+                      screen != "lost"))
+    return Usage(argv[0]);
   out = std::filesystem::absolute(out).string();
   try {
     std::filesystem::current_path(data);
@@ -101,7 +120,37 @@ int main(int argc, char** argv) {
     q::RandSeed = static_cast<std::uint32_t>(seed);
     q::NewGame();
     q::InitGraphics();
+    if (select > q::TileCount || hover > q::TileCount) throw q::EGameError("no such tile");
+    q::GameClock = 1000000;
+    q::GameStartTime = q::GameClock - static_cast<std::uint32_t>(playTime);
+    if (q::GameIsTimed()) q::TimeLimitEnd = q::GameClock + 120000 - static_cast<std::uint32_t>(playTime);
+    q::SelectionState.SelectedTile = static_cast<std::uint16_t>(select);
+    q::SelectionState.HoverTile = static_cast<std::uint32_t>(hover);
+    q::HoverHighlight = hover != 0;
+    q::SelectionState.HoverChangeTime = 0;
     q::RenderBoardToScene();
+    if (screen != "board") {
+      // The first frame of play: everything around the board.
+      q::GameState = q::gsPlaying;
+      q::InvalidateStatusDisplay();
+      q::UpdateStatusDisplay();
+      q::DrawShuffleIcons();
+      q::DrawHintIcons();
+      q::DrawModeIcon();
+      q::UpdateFacePanels();
+      for (int i = 1; i <= 5; ++i) q::RenderState.ButtonRedraw[i] = true;
+      q::HoverButton = static_cast<std::uint8_t>(button);
+      q::DrawButtons();
+      if (screen == "paused") {
+        q::PauseStartTime = q::GameClock - 864;  // the message at full strength
+        q::DrawPausedBoard();
+        q::DrawPauseMessage();
+      } else if (screen == "won" || screen == "lost") {
+        q::DrawGameOverBoard(screen == "lost");
+        q::GameOverTime = q::GameClock - 6000;
+        q::DrawGameOverBanner();
+      }
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
     return 1;

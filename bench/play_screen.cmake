@@ -1,0 +1,1 @@
+quillory_bench(bench_play_screen SOURCES bench_play_screen.cpp LIBS quillory_pictures quillory_render)
