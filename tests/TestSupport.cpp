@@ -67,3 +67,10 @@ const auto* const kSetup = ::testing::AddGlobalTestEnvironment(new TGlobalSetup)
 }  // namespace
 
 }  // namespace qt
+
+// System libraries keep caches for the life of the process (fontconfig's font
+// cache, D-Bus and X11 connections opened by SDL); the leak checker must not
+// count them as the game's leaks, whichever test happens to open them first.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\n";
+}

@@ -43,3 +43,7 @@ int main(int argc, char** argv) {
   std::printf("content: %zu files written to %s\n", ctx.Shipped().size() + 1, out.string().c_str());
   return 0;
 }
+
+// fontconfig keeps its font cache for the life of the process; under the
+// leak checker of the test build that is not a leak of the builder's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
