@@ -2,6 +2,14 @@
 
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define QUILLORY_BLEND_AVX2 1
+#endif
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -62,7 +70,7 @@ inline std::uint32_t Div255Lanes(std::uint32_t x) {
 // n + round(v) = round(n + v) and v = k / 255 is never half-way; and the alpha
 // D.A + Div255((255 - D.A) * a) = Div255(D.A * (255 - a) + 255 * a), the same
 // mix with a source alpha of 255. No branches: a = 0 gives D exactly and
-// a = 255 gives S with alpha 255, and the loop vectorises.
+// a = 255 gives S with alpha 255.
 inline TColor32 BlendPixel(TColor32 s, TColor32 d, std::uint32_t master) {
   const std::uint32_t t = (s >> 24) * master + 128;
   const std::uint32_t a = (t + (t >> 8)) >> 8;  // Div255(S.A * M)
@@ -72,7 +80,256 @@ inline TColor32 BlendPixel(TColor32 s, TColor32 d, std::uint32_t master) {
   return Div255Lanes(rb) | (Div255Lanes(ag) << 8);
 }
 
+void BlendRowByPixel(TColor32* d, const TColor32* s, int n, std::uint32_t master) {
+  for (int i = 0; i < n; ++i) d[i] = BlendPixel(s[i], d[i], master);
+}
+
+// A rectangle of w x h pixels: rows dStride and sStride pixels apart.
+struct TBlendRect {
+  TColor32* d;
+  std::ptrdiff_t dStride;
+  const TColor32* s;
+  std::ptrdiff_t sStride;
+  int w, h;
+  std::uint32_t master;
+};
+
+void BlendRectByPixel(const TBlendRect& r) {
+  for (int row = 0; row < r.h; ++row)
+    BlendRowByPixel(r.d + row * r.dStride, r.s + row * r.sStride, r.w, r.master);
+}
+
+#ifdef __SSE2__
+// The same blend in 16-bit lanes, eight pixels a round. A pixel's 32 bits hold
+// two lanes: masked with 0x00FF00FF they give B and R, shifted right by 8 per
+// lane G and A, so one weight a standing in both lanes serves all four
+// channels. Div255(x) for 0 <= x <= 255 * 255 is (t * 257) >> 16 with
+// t = x + 128, the same value as (t + (t >> 8)) >> 8 since
+// floor((t + floor(t / 256)) / 256) = floor((t + t / 256) / 256), and
+// (t * 257) >> 16 is one unsigned high multiply. No lane leaves 16 bits:
+// D.C * (255 - a) + S.C * a + 128 <= 255 * 255 + 128 < 65536.
+struct TBlendConsts {
+  __m128i zero = _mm_setzero_si128();
+  __m128i round = _mm_set1_epi16(128);
+  __m128i mul = _mm_set1_epi16(257);
+  __m128i full = _mm_set1_epi16(255);
+  __m128i low = _mm_set1_epi32(0x00FF00FF);
+  __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  __m128i master;
+  explicit TBlendConsts(std::uint32_t m) : master(_mm_set1_epi16(static_cast<short>(m))) {}
+};
+
+inline __m128i Div255x8(__m128i x, const TBlendConsts& k) {
+  return _mm_mulhi_epu16(_mm_add_epi16(x, k.round), k.mul);
+}
+
+// Four pixels: so the source with alpha 255 (the alpha's mix partner), d the
+// destination, w the weight a of each pixel in both of its lanes.
+inline __m128i Mix4(__m128i so, __m128i d, __m128i w, const TBlendConsts& k) {
+  const __m128i nw = _mm_sub_epi16(k.full, w);
+  const __m128i rb = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, k.low), nw),
+                                            _mm_mullo_epi16(_mm_and_si128(so, k.low), w)), k);
+  const __m128i ga = Div255x8(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), nw),
+                                            _mm_mullo_epi16(_mm_srli_epi16(so, 8), w)), k);
+  return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+}
+
+// One row. Eight pixels whose weights a are all 0 stay as they are; eight
+// whose weights are all 255 take the source colour with alpha 255; when every
+// weight is one of the two, each pixel is picked. All of this is what the mix
+// gives. The last one to seven pixels go by four and one by one. Under master
+// alpha 255 the weight is the source alpha itself (Div255(S.A * 255) = S.A).
+template <bool MasterFull>
+inline void BlendRowSse2(TColor32* d, const TColor32* s, int n, std::uint32_t master,
+                         const TBlendConsts& k) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    // The eight weights a = Div255(S.A * M), one a lane.
+    const __m128i sa = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+    const __m128i a = MasterFull ? sa : Div255x8(_mm_mullo_epi16(sa, k.master), k);
+    const int none = _mm_movemask_epi8(_mm_cmpeq_epi16(a, k.zero));
+    if (none == 0xFFFF) continue;
+    const __m128i so0 = _mm_or_si128(s0, k.alphaByte), so1 = _mm_or_si128(s1, k.alphaByte);
+    __m128i* d0 = reinterpret_cast<__m128i*>(d + i);
+    __m128i* d1 = reinterpret_cast<__m128i*>(d + i + 4);
+    const __m128i fullLanes = _mm_cmpeq_epi16(a, k.full);
+    const int all = _mm_movemask_epi8(fullLanes);
+    if (all == 0xFFFF) {
+      _mm_storeu_si128(d0, so0);
+      _mm_storeu_si128(d1, so1);
+      continue;
+    }
+    if ((none | all) == 0xFFFF) {
+      const __m128i f0 = _mm_unpacklo_epi16(fullLanes, fullLanes);
+      const __m128i f1 = _mm_unpackhi_epi16(fullLanes, fullLanes);
+      _mm_storeu_si128(d0, _mm_or_si128(_mm_and_si128(f0, so0), _mm_andnot_si128(f0, _mm_loadu_si128(d0))));
+      _mm_storeu_si128(d1, _mm_or_si128(_mm_and_si128(f1, so1), _mm_andnot_si128(f1, _mm_loadu_si128(d1))));
+      continue;
+    }
+    _mm_storeu_si128(d0, Mix4(so0, _mm_loadu_si128(d0), _mm_unpacklo_epi16(a, a), k));
+    _mm_storeu_si128(d1, Mix4(so1, _mm_loadu_si128(d1), _mm_unpackhi_epi16(a, a), k));
+  }
+  if (i + 4 <= n) {
+    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i sa = _mm_packs_epi32(_mm_srli_epi32(s0, 24), k.zero);
+    const __m128i a = Div255x8(_mm_mullo_epi16(sa, k.master), k);
+    __m128i* d0 = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(d0, Mix4(_mm_or_si128(s0, k.alphaByte), _mm_loadu_si128(d0),
+                              _mm_unpacklo_epi16(a, a), k));
+    i += 4;
+  }
+  BlendRowByPixel(d + i, s + i, n - i, master);
+}
+
+template <bool MasterFull>
+void BlendRectSse2(const TBlendRect& r) {
+  const TBlendConsts k(r.master);
+  for (int row = 0; row < r.h; ++row)
+    BlendRowSse2<MasterFull>(r.d + row * r.dStride, r.s + row * r.sStride, r.w, r.master, k);
+}
+#endif
+
+#ifdef QUILLORY_BLEND_AVX2
+// The SSE2 blend with 256-bit registers, sixteen pixels a round, for
+// processors that have AVX2 (asked once at run time); the rest of a row goes
+// as in the SSE2 code. The 256-bit pack and unpack work within each 128-bit
+// half, so the weights of the first and the second eight pixels come out in
+// the same places as there.
+#define QUILLORY_AVX2 __attribute__((target("avx2")))
+
+struct TBlendConsts256 {
+  __m256i zero, round, mul, full, low, alphaByte, master;
+};
+
+QUILLORY_AVX2 inline __m256i Div255x16(__m256i x, const TBlendConsts256& k) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, k.round), k.mul);
+}
+
+QUILLORY_AVX2 inline __m256i Mix8(__m256i so, __m256i d, __m256i w, const TBlendConsts256& k) {
+  const __m256i nw = _mm256_sub_epi16(k.full, w);
+  const __m256i rb = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, k.low), nw),
+                                                _mm256_mullo_epi16(_mm256_and_si256(so, k.low), w)), k);
+  const __m256i ga = Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), nw),
+                                                _mm256_mullo_epi16(_mm256_srli_epi16(so, 8), w)), k);
+  return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
+template <bool MasterFull>
+QUILLORY_AVX2 void BlendRectAvx2(const TBlendRect& r) {
+  TBlendConsts256 k;
+  k.zero = _mm256_setzero_si256();
+  k.round = _mm256_set1_epi16(128);
+  k.mul = _mm256_set1_epi16(257);
+  k.full = _mm256_set1_epi16(255);
+  k.low = _mm256_set1_epi32(0x00FF00FF);
+  k.alphaByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  k.master = _mm256_set1_epi16(static_cast<short>(r.master));
+  const TBlendConsts k128(r.master);
+  const int n = r.w;
+  for (int row = 0; row < r.h; ++row) {
+    TColor32* d = r.d + row * r.dStride;
+    const TColor32* s = r.s + row * r.sStride;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+      const __m256i sa = _mm256_packs_epi32(_mm256_srli_epi32(s0, 24), _mm256_srli_epi32(s1, 24));
+      const __m256i a = MasterFull ? sa : Div255x16(_mm256_mullo_epi16(sa, k.master), k);
+      const unsigned none = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(a, k.zero)));
+      if (none == 0xFFFFFFFFu) continue;
+      const __m256i so0 = _mm256_or_si256(s0, k.alphaByte), so1 = _mm256_or_si256(s1, k.alphaByte);
+      __m256i* d0 = reinterpret_cast<__m256i*>(d + i);
+      __m256i* d1 = reinterpret_cast<__m256i*>(d + i + 8);
+      const __m256i fullLanes = _mm256_cmpeq_epi16(a, k.full);
+      const unsigned all = static_cast<unsigned>(_mm256_movemask_epi8(fullLanes));
+      if (all == 0xFFFFFFFFu) {
+        _mm256_storeu_si256(d0, so0);
+        _mm256_storeu_si256(d1, so1);
+        continue;
+      }
+      if ((none | all) == 0xFFFFFFFFu) {
+        const __m256i f0 = _mm256_unpacklo_epi16(fullLanes, fullLanes);
+        const __m256i f1 = _mm256_unpackhi_epi16(fullLanes, fullLanes);
+        _mm256_storeu_si256(d0, _mm256_blendv_epi8(_mm256_loadu_si256(d0), so0, f0));
+        _mm256_storeu_si256(d1, _mm256_blendv_epi8(_mm256_loadu_si256(d1), so1, f1));
+        continue;
+      }
+      _mm256_storeu_si256(d0, Mix8(so0, _mm256_loadu_si256(d0), _mm256_unpacklo_epi16(a, a), k));
+      _mm256_storeu_si256(d1, Mix8(so1, _mm256_loadu_si256(d1), _mm256_unpackhi_epi16(a, a), k));
+    }
+    BlendRowSse2<MasterFull>(d + i, s + i, n - i, r.master, k128);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+  return has;
+}
+#endif
+
+// The blend of a rectangle by the given kernel, or the best one below it the
+// processor has.
+void BlendRect(const TBlendRect& r, TBlendKernel kernel) {
+  if (r.w <= 0 || r.h <= 0) return;
+#ifdef QUILLORY_BLEND_AVX2
+  if (kernel == TBlendKernel::Avx2 && HasAvx2())
+    return r.master == 255 ? BlendRectAvx2<true>(r) : BlendRectAvx2<false>(r);
+#endif
+#ifdef __SSE2__
+  if (kernel != TBlendKernel::Portable)
+    return r.master == 255 ? BlendRectSse2<true>(r) : BlendRectSse2<false>(r);
+#endif
+  BlendRectByPixel(r);
+}
+
+// An opaque row. Short rows (a tile face is 40 pixels) go by 16-byte moves
+// here, without a call into the library per row.
+inline void CopyRow(TColor32* d, const TColor32* s, int n) {
+#ifdef __SSE2__
+  if (n <= 64) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    for (; i < n; ++i) d[i] = s[i];
+    return;
+  }
+#endif
+  std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(TColor32));
+}
+
 }  // namespace
+
+bool BlendKernelAvailable(TBlendKernel Kernel) {
+  switch (Kernel) {
+    case TBlendKernel::Portable:
+      return true;
+    case TBlendKernel::Sse2:
+#ifdef __SSE2__
+      return true;
+#else
+      return false;
+#endif
+    case TBlendKernel::Avx2:
+#ifdef QUILLORY_BLEND_AVX2
+      return HasAvx2();
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+void BlendSpan(TColor32* Dest, const TColor32* Src, int Count, std::uint8_t MasterAlpha,
+               TBlendKernel Kernel) {
+  BlendRect({Dest, 0, Src, 0, Count, 1, MasterAlpha}, Kernel);
+}
+
+void BlendSpan(TColor32* Dest, const TColor32* Src, int Count, std::uint8_t MasterAlpha) {
+  BlendSpan(Dest, Src, Count, MasterAlpha, TBlendKernel::Avx2);
+}
 
 void TBitmap32::DrawTo(TBitmap32& Dest, int X, int Y, const TRectI& Src) const {
   if (&Dest == this) return;
@@ -99,17 +356,11 @@ void TBitmap32::DrawTo(TBitmap32& Dest, int X, int Y, const TRectI& Src) const {
   const int srcX = static_cast<int>(sl), srcY = static_cast<int>(st);
   const int dstX = static_cast<int>(dx), dstY = static_cast<int>(dy);
   if (DrawMode == dmOpaque) {
-    for (int row = 0; row < h; ++row)
-      std::memcpy(Dest.ScanLine(dstY + row) + dstX, ScanLine(srcY + row) + srcX,
-                  static_cast<std::size_t>(w) * sizeof(TColor32));
+    for (int row = 0; row < h; ++row) CopyRow(Dest.ScanLine(dstY + row) + dstX, ScanLine(srcY + row) + srcX, w);
     return;
   }
-  const std::uint32_t master = MasterAlpha;
-  for (int row = 0; row < h; ++row) {
-    const TColor32* s = ScanLine(srcY + row) + srcX;
-    TColor32* d = Dest.ScanLine(dstY + row) + dstX;
-    for (int i = 0; i < w; ++i) d[i] = BlendPixel(s[i], d[i], master);
-  }
+  BlendRect({Dest.ScanLine(dstY) + dstX, Dest.width_, ScanLine(srcY) + srcX, width_, w, h, MasterAlpha},
+            TBlendKernel::Avx2);
 }
 
 void IntensityToAlpha(TBitmap32& Dest, const TBitmap32& Mask) {

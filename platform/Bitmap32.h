@@ -153,6 +153,21 @@ void IntensityToAlpha(TBitmap32& Dest, const TBitmap32& Mask);
 // alpha 0 and keeps its colour.
 void ChromaKey(TBitmap32& Bitmap, TColor32 Key);
 
+// The ways a blend can be worked out: pixel by pixel in plain integer
+// arithmetic, or with the SSE2 or AVX2 vector instructions where the
+// processor has them. All give the same pixels; DrawTo takes the fastest one
+// available.
+enum class TBlendKernel : std::uint8_t { Portable, Sse2, Avx2 };
+bool BlendKernelAvailable(TBlendKernel Kernel);
+
+// Blends the Count pixels of Src over those of Dest by the rule above with
+// the given master alpha, as DrawTo does in dmBlend (the two runs must not
+// overlap), by the given kernel or, when the processor lacks it, the best
+// one below it; without a kernel, by the fastest.
+void BlendSpan(TColor32* Dest, const TColor32* Src, int Count, std::uint8_t MasterAlpha,
+               TBlendKernel Kernel);
+void BlendSpan(TColor32* Dest, const TColor32* Src, int Count, std::uint8_t MasterAlpha);
+
 // The font file fontconfig gives for Font's name and boldness; EGameError
 // when there is none.
 std::string FontFileName(const TFont32& Font);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/Bitmap32.h"
 #include "platform/Errors.h"
@@ -452,4 +453,164 @@ TEST(BitmapText, Cp1252MapsTheHighControlRange) {
   EXPECT_EQ(Cp1252ToUnicode(0x9F), U'\u0178');
   EXPECT_EQ(Cp1252ToUnicode(0xE4), U'\u00E4');
   EXPECT_EQ(Cp1252ToUnicode('A'), U'A');
+}
+
+// ---- The blend kernels: each one against the rule, every case ----
+
+namespace {
+
+// The rule of the header for one pixel, channel by channel.
+TColor32 RuleBlend(TColor32 s, TColor32 d, int m) {
+  const int a = Div255(AlphaOf(s) * m);
+  auto ch = [a](int sc, int dc) { return static_cast<std::uint8_t>(dc + Div255((sc - dc) * a)); };
+  return Color32(ch(RedOf(s), RedOf(d)), ch(GreenOf(s), GreenOf(d)), ch(BlueOf(s), BlueOf(d)),
+                 static_cast<std::uint8_t>(AlphaOf(d) + Div255((255 - AlphaOf(d)) * a)));
+}
+
+std::vector<TBlendKernel> Kernels() {
+  std::vector<TBlendKernel> k;
+  for (TBlendKernel each : {TBlendKernel::Portable, TBlendKernel::Sse2, TBlendKernel::Avx2})
+    if (BlendKernelAvailable(each)) k.push_back(each);
+  return k;
+}
+
+const char* KernelName(TBlendKernel k) {
+  return k == TBlendKernel::Portable ? "portable" : k == TBlendKernel::Sse2 ? "SSE2" : "AVX2";
+}
+
+}  // namespace
+
+TEST(BlendKernels, ThePortableOneIsAlwaysThere) {
+  EXPECT_TRUE(BlendKernelAvailable(TBlendKernel::Portable));
+  EXPECT_FALSE(Kernels().empty());
+}
+
+// Every source channel, destination channel and weight: with master alpha 255
+// the weight is the source alpha itself, so one row of 65536 pixels per weight
+// a holds every pair (S.C, D.C) in each colour channel (the channels take the
+// pair through different byte permutations, so each lane of a vector kernel
+// sees them all) and every destination alpha.
+TEST(BlendKernels, EveryChannelPairAtEveryWeightFollowsTheRule) {
+  // Div255 of every product (S.C - D.C) * a, looked up (raw pointers and
+  // one memcmp a row keep this quick in a debug build).
+  std::vector<int> divTable(2 * 65025 + 1);
+  for (int x = -65025; x <= 65025; ++x) divTable[x + 65025] = Div255(x);
+  const int* div = divTable.data() + 65025;
+  const int n = 65536;
+  std::vector<TColor32> srcRow(n), dstRow(n), wantRow(n), gotRow(n);
+  TColor32 *src = srcRow.data(), *dst = dstRow.data(), *want = wantRow.data(), *got = gotRow.data();
+  for (int a = 0; a <= 255; ++a) {
+    for (int i = 0; i < n; ++i) {
+      const int sc = i >> 8, dc = i & 255;
+      const int sr = sc, sg = 255 - sc, sb = sc ^ 0xA5;
+      const int dr = dc, dg = dc ^ 0x3C, db = 255 - dc;
+      src[i] = (TColor32(a) << 24) | (TColor32(sr) << 16) | (TColor32(sg) << 8) | TColor32(sb);
+      dst[i] = (TColor32(dc) << 24) | (TColor32(dr) << 16) | (TColor32(dg) << 8) | TColor32(db);
+      want[i] = (TColor32(dc + div[(255 - dc) * a]) << 24) | (TColor32(dr + div[(sr - dr) * a]) << 16) |
+                (TColor32(dg + div[(sg - dg) * a]) << 8) | TColor32(db + div[(sb - db) * a]);
+    }
+    for (TBlendKernel k : Kernels()) {
+      std::memcpy(got, dst, n * sizeof(TColor32));
+      BlendSpan(got, src, n, 255, k);
+      if (std::memcmp(got, want, n * sizeof(TColor32)) == 0) continue;
+      int i = 0;
+      while (got[i] == want[i]) ++i;
+      ASSERT_EQ(got[i], want[i]) << KernelName(k) << " a " << a << " S.C " << (i >> 8) << " D.C " << (i & 255);
+    }
+  }
+}
+
+// Every source alpha under every master alpha: the weight a = Div255(S.A * M).
+TEST(BlendKernels, EveryMasterAndSourceAlphaGivesTheRuleWeight) {
+  std::uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed ^ (seed >> 15);
+  };
+  const int n = 256 * 3;
+  std::vector<TColor32> src(n), dst(n), got(n);
+  for (int m = 0; m <= 255; ++m) {
+    for (int i = 0; i < n; ++i) {
+      // Source alphas 0..255 three times: with white over transparent black,
+      // then with random colours over random pixels.
+      const std::uint8_t sa = static_cast<std::uint8_t>(i & 255);
+      src[i] = i < 256 ? Color32(255, 255, 255, sa) : ((next() & 0x00FFFFFFu) | (TColor32{sa} << 24));
+      dst[i] = i < 256 ? 0u : next();
+    }
+    for (TBlendKernel k : Kernels()) {
+      got = dst;
+      BlendSpan(got.data(), src.data(), n, static_cast<std::uint8_t>(m), k);
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(got[i], RuleBlend(src[i], dst[i], m)) << KernelName(k) << " master " << m << " pixel " << i;
+      // White over transparent black shows the weight itself in every channel.
+      for (int i = 0; i < 256; ++i) ASSERT_EQ(BlueOf(got[i]), Div255(i * m)) << KernelName(k);
+    }
+  }
+}
+
+// Runs of every length 0..40 from every start 0..3, the source made of
+// stretches of weight 0, of weight 255, of 0 and 255 mixed, and of partial
+// weights (the cases a vector kernel treats apart); pixels outside the run
+// stay as they were.
+TEST(BlendKernels, EveryLengthAndStartOfMixedRuns) {
+  std::uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed ^ (seed >> 13);
+  };
+  const int size = 48;
+  for (int pattern = 0; pattern < 24; ++pattern) {
+    std::vector<TColor32> src(size), dst(size);
+    for (int i = 0; i < size; ++i) {
+      const TColor32 colour = next() & 0x00FFFFFFu;
+      const int kind = (pattern + i / (1 + pattern % 5)) % 4;
+      const TColor32 alpha = kind == 0 ? 0u : kind == 1 ? 255u : kind == 2 ? (next() & 1) * 255u : next() & 255u;
+      src[i] = colour | (alpha << 24);
+      dst[i] = next();
+    }
+    for (int m : {255, 254, 128, 1}) {
+      for (int start = 0; start < 4; ++start)
+        for (int len = 0; start + len <= size && len <= 40; ++len)
+          for (TBlendKernel k : Kernels()) {
+            std::vector<TColor32> got = dst;
+            BlendSpan(got.data() + start, src.data() + start, len, static_cast<std::uint8_t>(m), k);
+            for (int i = 0; i < size; ++i) {
+              const bool inside = i >= start && i < start + len;
+              ASSERT_EQ(got[i], inside ? RuleBlend(src[i], dst[i], m) : dst[i])
+                  << KernelName(k) << " pattern " << pattern << " master " << m << " start " << start
+                  << " length " << len << " pixel " << i;
+            }
+          }
+    }
+  }
+}
+
+// A drawn rectangle of a larger picture onto a larger picture: the rows keep
+// their own strides, and the pixels around the rectangle are left alone.
+TEST(BlendKernels, DrawToBlendsARectangleRowByRow) {
+  std::uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed ^ (seed >> 16);
+  };
+  TBitmap32 src(53, 21), dst(61, 30);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x) {
+      const TColor32 alpha = x < 7 ? 0u : x < 25 ? 255u : x < 30 ? (next() & 1) * 255u : next() & 255u;
+      src.SetPixel(x, y, (next() & 0x00FFFFFFu) | (alpha << 24));
+    }
+  for (int y = 0; y < dst.Height(); ++y)
+    for (int x = 0; x < dst.Width(); ++x) dst.SetPixel(x, y, next());
+  const TBitmap32 before = dst;
+  src.DrawMode = dmBlend;
+  src.MasterAlpha = 255;
+  const TRectI part{3, 2, 50, 19};
+  src.DrawTo(dst, 9, 5, part);
+  for (int y = 0; y < dst.Height(); ++y)
+    for (int x = 0; x < dst.Width(); ++x) {
+      const int sx = x - 9 + part.Left, sy = y - 5 + part.Top;
+      const bool inside = sx >= part.Left && sx < part.Right && sy >= part.Top && sy < part.Bottom;
+      ASSERT_EQ(dst.Pixel(x, y), inside ? RuleBlend(src.Pixel(sx, sy), before.Pixel(x, y), 255) : before.Pixel(x, y))
+          << x << " " << y;
+    }
 }
