@@ -10,9 +10,6 @@
 #include "platform/SdlDisplay.h"
 #include "tests/XvfbServer.h"
 
-// SDL's X11 driver asks D-Bus for the screen saver; libdbus keeps a buffer to
-// the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 

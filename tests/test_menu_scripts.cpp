@@ -1,0 +1,325 @@
+// The lint over every shipped menu script, in English, German and the
+// fallback: built by the real interpreter on the real widget model, filled by
+// the real screens, then checked block by block and control by control.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/Convert.h"
+#include "test_menu_support.h"
+
+namespace {
+
+using namespace q;
+
+const std::uint8_t Screens[] = {1, 2, 10, 11, 97, 98, 99};
+const std::set<int> KnownScreens = {0, 1, 2, 10, 11, 97, 98, 99};
+const char* const Keywords[] = {"[SET", "[BUT", "[LAB", "[CHE", "[LIS", "[EDI",
+                                "[COM", "[IMA", "[TRA", "[RIC", "[ACT", "[END"};
+
+bool IsKeyword(const std::string& l) {
+  for (const char* k : Keywords)
+    if (l.compare(0, 4, k) == 0) return true;
+  return false;
+}
+
+// The controls each screen's fill writes: their blocks must come before the
+// first "[ACT" line, and none after it.
+const std::map<int, std::vector<std::string>> Filled = {
+    {1, {"Label1", "Label3", "Image1"}},
+    {2, {"CheckRadioBox1", "CheckRadioBox2", "CheckRadioBox3", "CheckRadioBox4", "CheckRadioBox5", "CheckRadioBox6",
+         "CheckRadioBox7", "CheckRadioBox8", "CheckRadioBox9", "CheckRadioBox10", "CheckRadioBox11", "Label5",
+         "ListBox1", "ListBox2", "Image1"}},
+    {10, {"Button3", "CheckRadioBox1", "CheckRadioBox3", "CheckRadioBox4", "CheckRadioBox5", "CheckRadioBox6",
+          "CheckRadioBox7", "CheckRadioBox8", "CheckRadioBox9", "CheckRadioBox10", "Trackbar1", "Label3", "ListBox1",
+          "ListBox2", "ListBox3", "Image1"}},
+    {11, {"RichEdit1", "Label1"}},
+    {98, {"Label1"}},
+};
+
+TControlKind KindOf(const std::string& kw) {
+  if (kw == "[BUT") return TControlKind::Button;
+  if (kw == "[LAB") return TControlKind::Label;
+  if (kw == "[CHE") return TControlKind::CheckRadioBox;
+  if (kw == "[LIS") return TControlKind::ListBox;
+  if (kw == "[IMA") return TControlKind::Image;
+  if (kw == "[TRA") return TControlKind::TrackBar;
+  return TControlKind::RichEdit;
+}
+
+struct TScriptBlock {
+  std::string Keyword, Name;
+  std::size_t Line = 0;
+};
+
+// Walks the blocks by their fixed lengths; every value line is checked not
+// to open a block, and every keyword line must be where a block starts.
+std::vector<TScriptBlock> WalkBlocks(const TStringList& L) {
+  std::vector<TScriptBlock> blocks;
+  std::size_t i = 0;
+  while (i < L.size()) {
+    const std::string& l = L[i];
+    EXPECT_TRUE(IsKeyword(l)) << "line " << i << " \"" << l << "\" lies outside every block";
+    if (!IsKeyword(l)) {
+      ++i;
+      continue;
+    }
+    const std::string kw = l.substr(0, 4);
+    std::size_t len = 0;
+    if (kw == "[SET") len = 9;
+    else if (kw == "[BUT") len = 13;
+    else if (kw == "[LAB") len = 13 + static_cast<std::size_t>(StrToInt(L.at(i + 2)));
+    else if (kw == "[CHE" || kw == "[LIS") len = 15;
+    else if (kw == "[IMA" || kw == "[TRA") len = 11;
+    else if (kw == "[RIC") len = 14;
+    TScriptBlock b{kw, l.size() >= 2 ? l.substr(1, l.size() - 2) : "", i};
+    blocks.push_back(b);
+    for (std::size_t k = 1; k <= len; ++k) {
+      EXPECT_LT(i + k, L.size()) << "block at line " << i << " cut short";
+      if (i + k < L.size()) {
+        EXPECT_FALSE(IsKeyword(L[i + k])) << "value line " << i + k << " opens a block";
+      }
+    }
+    i += len + 1;
+  }
+  return blocks;
+}
+
+struct Lint : mt::ShippedData, ::testing::WithParamInterface<int> {};
+
+// Language 0, 1, and 5 (no script of its own: the fallback "Menu\<n>.txt").
+TEST_P(Lint, EveryShippedScript) {
+  const int lang = GetParam();
+  UseLanguage(lang == 5 ? 0 : lang);
+  Language = static_cast<std::uint8_t>(lang);
+  PlayerName = "Ann";
+  for (std::uint8_t screen : Screens) {
+    SCOPED_TRACE("screen " + std::to_string(screen) + ", language " + std::to_string(lang));
+    const std::string file = MenuScriptName(screen);
+    EXPECT_EQ(file, "Menu\\" + std::to_string(screen) + (lang == 5 ? "" : "-L" + std::to_string(lang)) + ".txt");
+    ClearReportedProblems();
+    MenuScreen = screen;
+    BuildMenuScreen(screen);
+    EXPECT_TRUE(MenuReady);
+    EXPECT_TRUE(ReportedProblems().empty()) << ReportedProblems().front();
+
+    TStringList lines;
+    LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
+    const auto blocks = WalkBlocks(lines);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.front().Keyword, "[SET");
+    std::size_t firstAct = lines.size();
+    for (const auto& b : blocks)
+      if (b.Keyword == "[ACT") firstAct = std::min(firstAct, b.Line);
+    std::set<std::string> named;
+    for (const auto& b : blocks) {
+      if (b.Keyword == "[SET" || b.Keyword == "[ACT" || b.Keyword == "[END") continue;
+      EXPECT_TRUE(b.Keyword != "[EDI" && b.Keyword != "[COM") << b.Name;
+      TControl* c = MenuForm.FindControl(b.Name);
+      ASSERT_NE(c, nullptr) << b.Name;
+      EXPECT_EQ(c->Kind, KindOf(b.Keyword)) << b.Name;
+      EXPECT_TRUE(named.insert(c->Name).second) << b.Name << " has two blocks";
+      if (c->Kind == TControlKind::Button) {
+        EXPECT_TRUE(KnownScreens.count(c->Tag / 100)) << b.Name << " leads to screen " << c->Tag / 100;
+        // The buttons that start a game never close the menu by their tag.
+        if ((screen == 1 || screen == 2) && c->Tag % 100 == 1) {
+          EXPECT_NE(c->Tag / 100, 0) << b.Name;
+        }
+      }
+    }
+    const auto filled = Filled.find(screen);
+    if (filled != Filled.end()) {
+      EXPECT_LT(firstAct, lines.size()) << "no [ACTION1]";
+      EXPECT_EQ(lines.at(firstAct), "[ACTION1]");
+      for (const auto& n : filled->second) {
+        bool early = false, late = false;
+        for (const auto& b : blocks)
+          if (SameTextAscii(b.Name, n)) (b.Line < firstAct ? early : late) = true;
+        EXPECT_TRUE(early) << n << " is filled but has no block before [ACTION1]";
+        EXPECT_FALSE(late) << n << " is set again after [ACTION1]";
+      }
+    }
+
+    // Everything visible inside the panel (below its caption bar), no two
+    // visible controls overlapping, every text fitting its control.
+    const TMenuPanel& p = MenuForm.MenuPanel;
+    EXPECT_GE(p.Left, 0);
+    EXPECT_GE(p.Top, 0);
+    EXPECT_LE(p.Left + p.Width, 800);
+    EXPECT_LE(p.Top + p.Height, 600);
+    std::vector<TControl*> shown;
+    for (TControl* c : MenuForm.Controls()) {
+      if (!c->Visible || c == &MenuForm.MenuImage) continue;
+      if (c->Kind == TControlKind::Label) static_cast<TLabel*>(c)->UpdateAutoSize();
+      shown.push_back(c);
+      EXPECT_GE(c->Left, 0) << c->Name;
+      EXPECT_GE(c->Top, TMenuPanel::CaptionHeight) << c->Name;
+      EXPECT_LE(c->Left + c->Width, p.Width) << c->Name;
+      EXPECT_LE(c->Top + c->Height, p.Height) << c->Name;
+      TLabel measure("measure", TControlKind::Label);
+      measure.Font = c->Font;
+      if (c->Kind == TControlKind::Button) {
+        measure.Caption = static_cast<TButton*>(c)->Caption;
+        measure.UpdateAutoSize();
+        EXPECT_LE(measure.Width + 8, c->Width) << c->Name << " \"" << measure.Caption << "\"";
+      }
+      if (c->Kind == TControlKind::CheckRadioBox) {
+        measure.Caption = static_cast<TCheckRadioBox*>(c)->Caption;
+        measure.UpdateAutoSize();
+        EXPECT_LE(measure.Width + 20, c->Width) << c->Name << " \"" << measure.Caption << "\"";
+      }
+      // Every help text fits the help label.
+      if (ShowHelp && !c->Hint.empty()) {
+        measure.Font = MenuForm.Label2.Font;
+        measure.Caption = c->Hint;
+        measure.UpdateAutoSize();
+        EXPECT_LE(measure.Width, MenuForm.Label2.Width) << c->Name << " hint";
+        EXPECT_LE(measure.Height, MenuForm.Label2.Height) << c->Name << " hint";
+      }
+    }
+    if (ShowHelp) {
+      EXPECT_TRUE(MenuForm.Label2.Visible && !MenuForm.Label2.AutoSize);
+    }
+    for (std::size_t a = 0; a < shown.size(); ++a)
+      for (std::size_t b = a + 1; b < shown.size(); ++b) {
+        const TRectI r1 = shown[a]->BoundsRect(), r2 = shown[b]->BoundsRect();
+        const bool overlap = r1.Left < r2.Right && r2.Left < r1.Right && r1.Top < r2.Bottom && r2.Top < r1.Bottom;
+        EXPECT_FALSE(overlap) << shown[a]->Name << " overlaps " << shown[b]->Name;
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Lint, ::testing::Values(0, 1, 5));
+
+// The tags, groups and buttons the screens need.
+struct Required : mt::ShippedData {};
+
+TEST_F(Required, TagsAndGroups) {
+  for (int lang : {0, 1}) {
+    SCOPED_TRACE("language " + std::to_string(lang));
+    UseLanguage(lang);
+    auto build = [](std::uint8_t s) {
+      MenuScreen = s;
+      BuildMenuScreen(s);
+    };
+    auto group = [](TCheckRadioBox& b) { return b.Radio ? b.GroupIndex : 0; };
+    TMenuForm& f = MenuForm;
+    build(2);
+    EXPECT_EQ(f.ListBox1.Tag, 1);
+    EXPECT_EQ(f.ListBox2.Tag, 2);
+    TCheckRadioBox* rows[4][3] = {{&f.CheckRadioBox1, &f.CheckRadioBox2, &f.CheckRadioBox3},
+                                  {&f.CheckRadioBox4, &f.CheckRadioBox5, &f.CheckRadioBox6},
+                                  {&f.CheckRadioBox7, &f.CheckRadioBox8, &f.CheckRadioBox9},
+                                  {&f.CheckRadioBox10, &f.CheckRadioBox11, nullptr}};
+    std::set<int> groups;
+    for (auto& row : rows) {
+      const int g = group(*row[0]);
+      EXPECT_NE(g, 0);
+      EXPECT_TRUE(groups.insert(g).second);
+      for (auto* b : row)
+        if (b) {
+          EXPECT_EQ(group(*b), g) << b->Name;
+          EXPECT_TRUE(b->Visible) << b->Name;
+        }
+    }
+    // Exactly one box per row checked after the fill.
+    for (auto& row : rows) {
+      int checked = 0;
+      for (auto* b : row) checked += b && b->Checked();
+      EXPECT_EQ(checked, 1);
+    }
+    build(10);
+    EXPECT_EQ(f.ListBox1.Tag, 1);
+    EXPECT_EQ(f.ListBox2.Tag, 2);
+    EXPECT_EQ(f.CheckRadioBox10.Tag, 10);
+    for (auto* b : {&f.CheckRadioBox1, &f.CheckRadioBox3, &f.CheckRadioBox4, &f.CheckRadioBox10})
+      EXPECT_EQ(group(*b), 0) << b->Name;
+    EXPECT_NE(group(f.CheckRadioBox5), 0);
+    EXPECT_EQ(group(f.CheckRadioBox6), group(f.CheckRadioBox5));
+    EXPECT_EQ(group(f.CheckRadioBox7), group(f.CheckRadioBox5));
+    EXPECT_NE(group(f.CheckRadioBox8), 0);
+    EXPECT_NE(group(f.CheckRadioBox8), group(f.CheckRadioBox5));
+    EXPECT_EQ(group(f.CheckRadioBox9), group(f.CheckRadioBox8));
+    EXPECT_EQ(f.Trackbar1.MinValue(), 0);
+    EXPECT_EQ(f.Trackbar1.MaxValue(), 255);
+    EXPECT_TRUE(f.Button3.Visible);
+    EXPECT_EQ(f.Button3.Tag % 100, 2);
+    EXPECT_EQ(f.Button3.Tag / 100, 10);
+    build(98);
+    EXPECT_FALSE(f.MenuPanel.ShowCloseButton);
+    EXPECT_TRUE(f.Button1.Visible);
+    EXPECT_NE(f.Button1.Tag, 0);
+    EXPECT_EQ(CommitKind, 1);
+    build(99);
+    bool quit = false;
+    for (auto* b : {&f.Button1, &f.Button2, &f.Button3, &f.Button4, &f.Button5, &f.Button6})
+      quit = quit || (b->Visible && b->Tag == 9901);
+    EXPECT_TRUE(quit);
+    build(1);
+    std::set<int> tags;
+    for (auto* b : {&f.Button1, &f.Button2, &f.Button3, &f.Button4, &f.Button5, &f.Button6})
+      if (b->Visible) tags.insert(b->Tag);
+    for (int t : {101, 200, 1000, 1100, 9900}) EXPECT_TRUE(tags.count(t)) << t;
+    EXPECT_EQ(CommitKind, 1);
+    build(11);
+    EXPECT_TRUE(f.RichEdit1.Visible);
+    EXPECT_TRUE(f.ScrollBar1.Visible);
+    EXPECT_LE(f.ScrollBar1.Left + f.ScrollBar1.Width, f.MenuPanel.Width);
+  }
+}
+
+}  // namespace
+
+// Pictures of every screen in both languages, kept as test artefacts
+// (menu-<screen>-L<language>.png beside the test program) to be looked at.
+#include <cairo.h>
+
+namespace {
+
+void WritePng(const q::TBitmap32& b, const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.Width(), b.Height());
+  cairo_surface_flush(s);
+  unsigned char* d = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      reinterpret_cast<std::uint32_t*>(d + y * stride)[x] = b.Pixel(x, y) | 0xFF000000u;
+  cairo_surface_mark_dirty(s);
+  cairo_surface_write_to_png(s, path.c_str());
+  cairo_surface_destroy(s);
+}
+
+struct Pictures : mt::ShippedData {};
+
+TEST_F(Pictures, EveryScreenInBothLanguages) {
+  PlayerName = "J\xF6rg M\xFCller";
+  FavList = {"Pyramid", "Traditional"};
+  for (int lang : {0, 1}) {
+    UseLanguage(lang);
+    for (std::uint8_t screen : Screens) {
+      MenuScreen = screen;
+      BuildMenuScreen(screen);
+      MenuForm.MenuPanel.Visible = true;
+      if (screen == 1 || screen == 2 || screen == 10) {
+        // The help text of the first visible button.
+        for (auto* b : {&MenuForm.Button1, &MenuForm.Button2})
+          if (b->Visible) {
+            HelpMouseEnter(*b);
+            break;
+          }
+      }
+      std::vector<TRectI> changed;
+      const TOverlay o = PanelOverlay(changed);
+      ASSERT_NE(o.Picture, nullptr);
+      TBitmap32 scene(800, 600);
+      scene.Clear(0xFF202020u);
+      o.Picture->DrawTo(scene, o.Left, o.Top);
+      WritePng(scene, std::string(QUILLORY_MENU_ARTEFACTS) + "/menu-" + std::to_string(screen) + "-L" +
+                          std::to_string(lang) + ".png");
+    }
+  }
+}
+
+}  // namespace
