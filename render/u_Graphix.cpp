@@ -276,10 +276,37 @@ int OverlayFrame(std::uint32_t tile) {
   return 0;
 }
 
+// A run of cells, first to last; empty when lo > hi.
+struct TCellSpan {
+  int lo, hi;
+};
+
+long long FloorDiv(long long a, long long b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The whole numbers n in [first, last] with lo < n * step < hi.
+TCellSpan StepSpan(long long step, long long lo, long long hi, int first, int last) {
+  if (step == 0) return lo < 0 && 0 < hi ? TCellSpan{first, last} : TCellSpan{1, 0};
+  // With m = n for a rising step and m = -n for a falling one: lo < m * |step| < hi.
+  const long long st = step > 0 ? step : -step;
+  long long a = FloorDiv(lo, st) + 1, b = -FloorDiv(-hi, st) - 1;
+  if (step < 0) {
+    const long long m = a;
+    a = -b;
+    b = -m;
+  }
+  return {static_cast<int>(std::max<long long>(a, first)), static_cast<int>(std::min<long long>(b, last))};
+}
+
 class TBoardPainter {
  public:
   TBoardPainter(TBitmap32& target, int offX, int offY) : target_(target), offX_(offX), offY_(offY) {}
 
+  // Layers bottom-up, per layer passes 1 to 3, rows top-down, columns right
+  // to left: later draws cover earlier ones. Only the cells whose tile box
+  // can meet the target are visited; the books of the tiles left out are
+  // kept afterwards.
   void Run(bool fixedFace, int col, int row) {
     fixed_ = fixedFace;
     col_ = col;
@@ -288,10 +315,35 @@ class TBoardPainter {
     BoardPicture->DrawTo(target_, offX_, offY_);
     const TLayoutBounds& b = LayoutBounds;
     if (b.MinX > b.MaxX || b.MinY > b.MaxY) return;  // a layout without tiles
+    const TGeometry& g = Geometry;
+    const TRectI area = target_.BoundsRect();
+    // The box of a tile around its face point (TileBox), widened by the
+    // slides of the fading pair: a cell whose box misses the target cannot
+    // be drawn.
+    int slideLo = 0, slideHi = 0;
+    if (!fixed_)
+      for (int slot = 0; slot <= 1; ++slot)
+        if (FadeTile(slot) != 0) {
+          slideLo = std::min(slideLo, SlideOf(slot));
+          slideHi = std::max(slideHi, SlideOf(slot));
+        }
+    const int boxL = std::min({0, static_cast<int>(g.BodyOffsetX), static_cast<int>(g.StepX)}) + slideLo;
+    const int boxR = std::max({static_cast<int>(g.FaceWidth), g.BodyOffsetX + g.BodyFrameWidth,
+                               g.StepX + g.CornerPatchWidth}) + slideHi;
+    const int boxT = std::min({0, static_cast<int>(g.BodyOffsetY), 2 * g.StepY});
+    const int boxB = std::max({static_cast<int>(g.FaceHeight), g.BodyOffsetY + g.BodyFrameHeight,
+                               2 * g.StepY + g.CornerPatchHeight});
     for (int z = 0; z <= b.MaxLayer; ++z) {
+      // Face point: base + cell * step; the box meets the target when
+      // area.Left < fx + boxR and fx + boxL < area.Right (so for y).
+      const long long baseX = static_cast<long long>(g.OriginX) + z * g.LayerDX + offX_;
+      const long long baseY = static_cast<long long>(g.OriginY) + z * g.LayerDY + offY_;
+      const TCellSpan xs = StepSpan(g.StepX, area.Left - boxR - baseX, area.Right - boxL - baseX, b.MinX, b.MaxX);
+      const TCellSpan ys = StepSpan(g.StepY, area.Top - boxB - baseY, area.Bottom - boxT - baseY, b.MinY, b.MaxY);
+      if (xs.lo > xs.hi || ys.lo > ys.hi) continue;
       for (int pass = 1; pass <= 3; ++pass)
-        for (int y = b.MinY; y <= b.MaxY; ++y)
-          for (int x = b.MaxX; x >= b.MinX; --x) {
+        for (int y = ys.lo; y <= ys.hi; ++y)
+          for (int x = xs.hi; x >= xs.lo; --x) {
             const TGridCell& c = GridCell(x, y, z);
             if (c.Quarter == 1)
               Present(pass, x, y, z, c.TileRef);
@@ -299,27 +351,68 @@ class TBoardPainter {
               Removed(pass, x, y, z, static_cast<std::uint16_t>(-c.TileRef));
           }
     }
+    if (!fixed_) KeepBooksOfTheRest();
   }
 
  private:
   bool Hits(const TTilePoints& p, int slide) const { return Intersects(TileBox(p, slide), target_.BoundsRect()); }
 
-  void Removed(int pass, int x, int y, int z, std::uint16_t tile) {
-    int slot;
-    std::int16_t dir;
-    if (tile == f_.fadeA && f_.fadeA != 0) {
-      slot = 0;
-      dir = SelectionState.RemoveDirA;
-    } else if (tile == f_.fadeB && f_.fadeB != 0) {
-      slot = 1;
-      dir = SelectionState.RemoveDirB;
-    } else {
-      return;  // a removed tile is drawn only while its pair fades
+  // The slot of a removed tile in the fading pair, -1 when it is not in it.
+  int FadeSlot(std::uint16_t tile) const {
+    if (tile == f_.fadeA && f_.fadeA != 0) return 0;
+    if (tile == f_.fadeB && f_.fadeB != 0) return 1;
+    return -1;
+  }
+  // The tile of a slot, 0 when the slot is not in use (none fading, or the
+  // same tile in both: the first slot takes it).
+  std::uint16_t FadeTile(int slot) const {
+    const std::uint16_t tile = slot == 0 ? f_.fadeA : f_.fadeB;
+    return tile != 0 && FadeSlot(tile) == slot ? tile : 0;
+  }
+  int SlideOf(int slot) const {
+    const std::int16_t dir = slot == 0 ? SelectionState.RemoveDirA : SelectionState.RemoveDirB;
+    return EffectsReduced ? 0 : RemovalSlide(f_.fadeE, dir);
+  }
+
+  // Whether the walk over every cell of the layout meets the top-left cell
+  // of the tile with the given quarter (1 present, -1 removed): the cell at the
+  // tile's position, inside the layout bounds, holding that tile.
+  static bool WalkMeets(std::uint32_t tile, int quarter) {
+    if (tile < 1 || tile > static_cast<std::uint32_t>(MaxTiles)) return false;
+    const TTile& t = Tiles[static_cast<long>(tile)];
+    const TLayoutBounds& b = LayoutBounds;
+    if (t.X < b.MinX || t.X > b.MaxX || t.Y < b.MinY || t.Y > b.MaxY || t.Layer < 0 || t.Layer > b.MaxLayer)
+      return false;
+    const TGridCell& c = GridCell(t.X, t.Y, t.Layer);
+    if (c.Quarter != quarter) return false;
+    return quarter > 0 ? static_cast<std::uint32_t>(c.TileRef) == tile
+                       : static_cast<std::uint16_t>(-c.TileRef) == tile;
+  }
+
+  // What pass 1 of a fading tile and pass 3 of the previous hover tile write,
+  // done again for every such tile: the same values, so for the tiles the
+  // walk visited nothing changes, and the ones it left out get theirs.
+  void KeepBooksOfTheRest() {
+    for (int slot = 0; slot <= 1; ++slot) {
+      const std::uint16_t tile = FadeTile(slot);
+      if (tile == 0 || !WalkMeets(tile, -1)) continue;
+      RenderState.SlideOffset[slot] = static_cast<std::int16_t>(SlideOf(slot));
+      RenderState.RemoveAnimRunning = true;
     }
+    TSelectionState& s = SelectionState;
+    const std::uint8_t prevAlpha = static_cast<std::uint8_t>(250 - f_.hoverAlpha);
+    if (HoverHighlight && !EffectsReduced && prevAlpha == 0 && WalkMeets(s.PrevHoverTile, 1) &&
+        Tiles[static_cast<long>(s.PrevHoverTile)].Visible)
+      s.PrevHoverTile = 0;
+  }
+
+  void Removed(int pass, int x, int y, int z, std::uint16_t tile) {
+    const int slot = FadeSlot(tile);
+    if (slot < 0) return;  // a removed tile is drawn only while its pair fades
     const TTilePoints p = PointsOf(x, y, z, offX_, offY_);
     const TGeometry& g = Geometry;
     if (pass == 1) {
-      RenderState.SlideOffset[slot] = EffectsReduced ? 0 : RemovalSlide(f_.fadeE, dir);
+      RenderState.SlideOffset[slot] = static_cast<std::int16_t>(SlideOf(slot));
       RenderState.RemoveAnimRunning = true;
       const int s = RenderState.SlideOffset[slot];
       if (Hits(p, s))

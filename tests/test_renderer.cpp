@@ -2,13 +2,20 @@
 // colour of its own, so one pixel tells what was drawn there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
+
 #include "game/GeometryRecord.h"
 #include "game/RenderStateRecord.h"
 #include "game/u_MahJongg.h"
+#include "game/u_MahJonggFiles.h"
+#include "game/u_MahJonggPictures.h"
 #include "menus/u_GlobalState.h"
 #include "game/u_MahJonggView.h"
+#include "platform/FileSys.h"
 #include "platform/Random.h"
 #include "render/u_Graphix.h"
+#include "services/u_Encrypt.h"
 #include "tests/TileFixture.h"
 
 using namespace q;
@@ -427,3 +434,271 @@ TEST_F(Renderer, ADealAsksForTheWholeStatusDisplay) {
   EXPECT_EQ(RenderState.CachedTimeBar, 255);
   ResetMahJonggView();
 }
+
+// ---- Small targets against the whole scene --------------------------------
+// A redraw renders only a rectangle of the scene; it must give exactly the
+// pixels of a whole-scene render there, and leave the books (the slides of the
+// fading pair, RemoveAnimRunning, the cleared previous hover tile) as a
+// whole-scene render leaves them, whichever tiles the rectangle meets.
+
+namespace {
+
+// The books a render may write.
+struct TBooks {
+  std::int16_t slideA, slideB;
+  bool running;
+  std::uint32_t prevHover;
+  bool operator==(const TBooks&) const = default;
+};
+TBooks BooksNow() {
+  return {RenderState.SlideOffset[0], RenderState.SlideOffset[1], RenderState.RemoveAnimRunning,
+          SelectionState.PrevHoverTile};
+}
+void SetBooks(const TBooks& b) {
+  RenderState.SlideOffset[0] = b.slideA;
+  RenderState.SlideOffset[1] = b.slideB;
+  RenderState.RemoveAnimRunning = b.running;
+  SelectionState.PrevHoverTile = b.prevHover;
+}
+std::string Describe(const TBooks& b) {
+  return "slides " + std::to_string(b.slideA) + "/" + std::to_string(b.slideB) + ", running " +
+         std::to_string(b.running) + ", previous hover " + std::to_string(b.prevHover);
+}
+
+// Renders the rectangle r (scene coordinates) into a bitmap of its own,
+// starting from the books `before`, and compares pixels and books with the
+// whole-scene render `whole` and its books `after`. Empty when they agree.
+std::string CompareRect(const TRectI& r, const TBitmap32& whole, const TBooks& before, const TBooks& after) {
+  SetBooks(before);
+  TBitmap32 part(r.Width(), r.Height());
+  part.Clear(0xFF123456u);
+  RenderBoard(part, static_cast<std::int16_t>(-r.Left), static_cast<std::int16_t>(-r.Top));
+  const std::string where = "rect (" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ") " +
+                            std::to_string(r.Width()) + " x " + std::to_string(r.Height());
+  if (!(BooksNow() == after)) return where + ": books " + Describe(BooksNow()) + ", whole render " + Describe(after);
+  for (int y = std::max(0, r.Top); y < std::min(whole.Height(), r.Bottom); ++y)
+    for (int x = std::max(0, r.Left); x < std::min(whole.Width(), r.Right); ++x)
+      if (part.Pixel(x - r.Left, y - r.Top) != whole.Pixel(x, y))
+        return where + ": pixel " + std::to_string(x) + ", " + std::to_string(y) + " differs";
+  return {};
+}
+
+// Rectangles around tile n's face point: its body, its face, its corner
+// patch, its body slid the farthest either way, single pixels on and just
+// outside its edges.
+std::vector<TRectI> TargetsAroundTile(int n) {
+  const TGeometry& g = Geometry;
+  const TTile& t = Tiles[n];
+  const int fx = g.OriginX + t.X * g.StepX + t.Layer * g.LayerDX;
+  const int fy = g.OriginY + t.Y * g.StepY + t.Layer * g.LayerDY;
+  const int bx = fx + g.BodyOffsetX, by = fy + g.BodyOffsetY;
+  const int px = fx + g.StepX, py = fy + 2 * g.StepY;
+  const auto rect = [](int l, int t2, int w, int h) { return TRectI{l, t2, l + w, t2 + h}; };
+  return {rect(bx, by, g.BodyFrameWidth, g.BodyFrameHeight),
+          rect(fx, fy, g.FaceWidth, g.FaceHeight),
+          rect(px, py, g.CornerPatchWidth, g.CornerPatchHeight),
+          rect(bx - 25, by, g.BodyFrameWidth, g.BodyFrameHeight),
+          rect(bx + 25, by, g.BodyFrameWidth, g.BodyFrameHeight),
+          rect(fx, fy, 1, 1),
+          rect(bx - 1, by - 1, 1, 1),
+          rect(bx, by, 1, 1),
+          rect(bx + g.BodyFrameWidth - 1, by + g.BodyFrameHeight - 1, 1, 1),
+          rect(bx + g.BodyFrameWidth, by + g.BodyFrameHeight, 1, 1),
+          rect(px + g.CornerPatchWidth - 1, py + g.CornerPatchHeight - 1, 1, 1)};
+}
+
+}  // namespace
+
+// The fixture's board in odd geometries: steps running backwards or standing
+// still, bodies and patches reaching far beyond the face, layers shifted
+// every way. Every pixel of the scene is met by one of the small targets.
+TEST_F(Renderer, EverySmallTargetMatchesTheWholeSceneInOddGeometries) {
+  struct Case {
+    const char* what;
+    std::function<void(TGeometry&)> set;
+  };
+  const Case cases[] = {
+      {"the fixture", [](TGeometry&) {}},
+      {"bodies far down and right", [](TGeometry& g) { g.BodyOffsetX = 5; g.BodyOffsetY = 4; }},
+      {"bodies far up and left", [](TGeometry& g) { g.BodyOffsetX = -7; g.BodyOffsetY = -6; }},
+      {"large corner patches", [](TGeometry& g) { g.CornerPatchWidth = 14; g.CornerPatchHeight = 12; }},
+      {"layers shifted left and down", [](TGeometry& g) { g.LayerDX = -3; g.LayerDY = 4; }},
+      {"columns running right to left", [](TGeometry& g) { g.StepX = -4; g.OriginX = 100; }},
+      {"rows running upwards", [](TGeometry& g) { g.StepY = -3; g.OriginY = 90; }},
+      {"no column step", [](TGeometry& g) { g.StepX = 0; g.OriginX = 50; }},
+      {"no row step", [](TGeometry& g) { g.StepY = 0; }},
+      {"board far off to the left", [](TGeometry& g) { g.OriginX = -30; }},
+  };
+  for (const auto& c : cases)
+    for (const bool fading : {true, false}) {
+      SetUp();
+      c.set(Geometry);
+      AddTile(1, 4, 2, 0, 12);
+      AddTile(2, 6, 3, 0, 13);
+      AddTile(3, 8, 2, 0, 14);
+      AddTile(4, 5, 2, 1, 15);
+      AddTile(5, 7, 3, 2, 16);
+      AddTile(6, 12, 8, 0, 17);
+      AddTile(7, 14, 8, 0, 17);
+      AddTile(8, 16, 12, 0, 20, false);
+      AddTile(9, 20, 14, 0, 21, false, /*visible*/ false);
+      AddTile(10, 2, 10, 1, 22);
+      RemovePair(6, 7, GameClock - 120);  // slides -12 and +12
+      if (!fading) RemoveStartTime = GameClock - 256;
+      SelectionState.SelectedTile = 3;
+      SelectionState.HintTile = 5;
+      SelectionState.HintTime = GameClock - 300;
+      HoverHighlight = true;
+      SelectionState.HoverTile = 8;
+      SelectionState.HoverChangeTime = GameClock - 1000;  // the previous overlay at alpha 0
+      const TBooks before{99, 99, false, 10};
+      SetBooks(before);
+      Render();
+      const TBitmap32 whole = scene;
+      const TBooks after = BooksNow();
+      ASSERT_EQ(after, (fading ? TBooks{-12, 12, true, 0} : TBooks{99, 99, false, 0})) << c.what;
+      int failures = 0;
+      for (int y = -2; y < 102 && failures < 5; y += 2)
+        for (int x = -3; x < 123 && failures < 5; x += 3) {
+          const std::string d = CompareRect({x, y, x + 3, y + 2}, whole, before, after);
+          if (!d.empty()) {
+            ADD_FAILURE() << c.what << (fading ? ", fading: " : ": ") << d;
+            ++failures;
+          }
+        }
+    }
+}
+
+namespace {
+
+// A dealt shipped layout with the default look, a removal fade under way
+// (slides of -20 and +20), a selection, a hint pulse, a hover overlay and the
+// previous hover overlay at alpha 0.
+class RealBoardTargets : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(QUILLORY_DATA_DIR);
+    ScrambleKey = BuildScrambleKey;
+    ResetMahJonggState();
+    ResetGraphixState();
+    ResetMahJonggPicturesState();
+    ResetGlobalState();
+    ResetGeometry();
+    InitGameDefaults();
+    ApplyGameMode();
+  }
+  void TearDown() override {
+    ResetGraphixState();
+    ResetMahJonggPicturesState();
+    std::filesystem::current_path(previous_);
+  }
+
+  // "Traditional", or the shipped layout with all 452 positions.
+  static std::string LayoutOf(const std::string& which) {
+    if (which != "452") return which;
+    for (const auto& f : FindFiles("LAYOUTS\\*.lyb")) {
+      const std::string name = f.substr(0, f.size() - 4);
+      if (ReadLayoutFile(name).Positions.size() == 452) return name;
+    }
+    return {};
+  }
+
+  void Deal(const std::string& layout) {
+    LoadLayout(layout);
+    LoadTileSet("MahJongg");
+    LoadBoard("Purple");
+    RandSeed = 4711;
+    GameClock = 5000;
+    NewGame();
+    InitGraphics();
+    GameClock = 100000;
+  }
+
+  // Free tiles: the one on the highest layer slides left, the rightmost on
+  // layer 0 right; the rest of the effects go to other tiles.
+  void SetTheScene() {
+    std::uint16_t a = 0, b = 0;
+    for (int i = 1; i <= TileCount; ++i) {
+      const TTile& t = Tiles[i];
+      if (!t.Free) continue;
+      if (a == 0 || t.Layer > Tiles[a].Layer) a = static_cast<std::uint16_t>(i);
+      if (t.Layer == 0 && (b == 0 || t.X > Tiles[b].X)) b = static_cast<std::uint16_t>(i);
+    }
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    ASSERT_NE(a, b);
+    qt::NegateTile(a);
+    qt::NegateTile(b);
+    ++UndoCount;
+    UndoTileA[UndoCount] = a;
+    UndoTileB[UndoCount] = b;
+    RemoveStartTime = GameClock - 200;
+    SelectionState.RemoveDirA = -1;
+    SelectionState.RemoveDirB = 1;
+    RecomputeBoard(false);
+    std::vector<std::uint16_t> visible;
+    for (int i = 1; i <= TileCount; ++i)
+      if (Tiles[i].Face > 0 && Tiles[i].Visible) visible.push_back(static_cast<std::uint16_t>(i));
+    ASSERT_GE(visible.size(), 5u);
+    auto& s = SelectionState;
+    s.SelectedTile = visible[0];
+    s.HintTile = visible[1];
+    s.HintPartner = visible[2];
+    s.HintTime = GameClock - 300;
+    HoverHighlight = true;
+    s.HoverTile = visible[3];
+    prevHover_ = visible[visible.size() / 2];
+    s.HoverChangeTime = GameClock - 1000;
+  }
+
+  std::filesystem::path previous_;
+  std::uint32_t prevHover_ = 0;
+};
+
+}  // namespace
+
+TEST_P(RealBoardTargets, EveryTileRectangleMatchesTheWholeScene) {
+  const std::string layout = LayoutOf(GetParam());
+  ASSERT_FALSE(layout.empty()) << "no shipped layout with 452 positions";
+  ASSERT_NO_THROW(Deal(layout));
+  ASSERT_EQ(TileCount, std::string(GetParam()) == "452" ? 452 : 144);
+  SetTheScene();
+  const TBooks before{99, 99, false, prevHover_};
+  SetBooks(before);
+  RenderBoard(SceneBitmap, 0, 0);
+  const TBitmap32 whole = SceneBitmap;
+  const TBooks after = BooksNow();
+  ASSERT_EQ(after, (TBooks{-20, 20, true, 0})) << Describe(after);
+  int failures = 0, compared = 0;
+  for (int n = 1; n <= TileCount && failures < 5; ++n)
+    for (const TRectI& r : TargetsAroundTile(n)) {
+      const std::string d = CompareRect(r, whole, before, after);
+      ++compared;
+      if (!d.empty() && failures++ < 5) ADD_FAILURE() << "tile " << n << ": " << d;
+    }
+  EXPECT_EQ(compared, 11 * TileCount);
+  // Rectangles of every size anywhere, some reaching past the scene's edges.
+  std::mt19937 gen(17);
+  std::uniform_int_distribution<int> pos(-40, 820), size(1, 90);
+  for (int k = 0; k < 300 && failures < 5; ++k) {
+    const int l = pos(gen), t = pos(gen) * 3 / 4, w = size(gen), h = size(gen);
+    const std::string d = CompareRect({l, t, l + w, t + h}, whole, before, after);
+    if (!d.empty() && failures++ < 5) ADD_FAILURE() << d;
+  }
+  // Without a fade or a hover change under way the books stay as they are.
+  UndoCount = 0;
+  SelectionState.HoverChangeTime = GameClock - 100;
+  const TBooks still{99, 99, false, prevHover_};
+  SetBooks(still);
+  RenderBoard(SceneBitmap, 0, 0);
+  const TBitmap32 quiet = SceneBitmap;
+  ASSERT_EQ(BooksNow(), still);
+  for (int n = 1; n <= TileCount && failures < 5; n += 7)
+    for (const TRectI& r : TargetsAroundTile(n)) {
+      const std::string d = CompareRect(r, quiet, still, still);
+      if (!d.empty() && failures++ < 5) ADD_FAILURE() << "quiet, tile " << n << ": " << d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RealBoardTargets, ::testing::Values("Traditional", "452"));
