@@ -364,9 +364,15 @@ TStringList EncodeSavedGame() {
   const std::uint32_t now = GameState == gsPaused ? PauseStartTime : GameClock;
   l.push_back(IntToStr(static_cast<std::uint32_t>(now - GameStartTime)));
   l.push_back(IntToStr(now > TimeLimitEnd ? 0u : TimeLimitEnd - now));
-  l.push_back(IntToStr(SelectionState.SelectedTile));
-  l.push_back(IntToStr(SelectionState.HintTile));
-  l.push_back(IntToStr(SelectionState.HintPartner));
+  // A selection or hint that names no present tile (a hinted pair taken by
+  // a click leaves the hint on the removed tiles) is written as none, so
+  // that the file always reads back.
+  const auto present = [](std::uint16_t t) -> std::uint16_t {
+    return t >= 1 && t <= TileCount && Tiles[t].Face > 0 ? t : 0;
+  };
+  l.push_back(IntToStr(present(SelectionState.SelectedTile)));
+  l.push_back(IntToStr(present(SelectionState.HintTile)));
+  l.push_back(IntToStr(present(SelectionState.HintPartner)));
   l.push_back(BoolToStr(SelectionState.PartnerWarned));
   return l;
 }

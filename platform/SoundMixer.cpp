@@ -1,5 +1,7 @@
 #include "platform/SoundMixer.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -44,8 +46,28 @@ bool TMixerSoundLibrary::Init(std::uint16_t mixRate, std::uint8_t maxChannels, s
   return true;
 }
 
+namespace {
+// A RIFF WAVE file whose chunks claim more bytes than the data holds: SDL
+// would allocate the claimed size (up to 4 GB) before reading what is there.
+bool WaveChunksOverrun(const std::uint8_t* data, std::size_t size) {
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+  std::size_t at = 12;
+  while (size - at >= 8) {
+    const std::uint32_t len = static_cast<std::uint32_t>(data[at + 4]) | static_cast<std::uint32_t>(data[at + 5]) << 8 |
+                              static_cast<std::uint32_t>(data[at + 6]) << 16 |
+                              static_cast<std::uint32_t>(data[at + 7]) << 24;
+    at += 8;
+    if (len > size - at) return true;
+    at += len;
+    if (len % 2 == 1 && at < size) ++at;  // chunks are padded to an even length
+  }
+  return false;
+}
+}  // namespace
+
 std::uint32_t TMixerSoundLibrary::SampleLoad(const std::uint8_t* data, std::size_t size) {
   if (!started_ || data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return 0;
+  if (WaveChunksOverrun(data, size)) return 0;
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   if (rw == nullptr) return 0;
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);  // decoded into the mixer's own memory

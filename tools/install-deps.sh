@@ -11,7 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-liberation
   libvorbis-dev libogg-dev libcairo2-dev libpango1.0-dev
   fonts-arphic-uming fonts-dejavu-core libpng-dev
-  xvfb xauth x11-utils x11-apps xdotool
+  xvfb xauth x11-utils x11-apps xdotool imagemagick
 )
 
 missing=()
