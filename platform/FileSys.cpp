@@ -207,6 +207,24 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
   return data;
 }
 
+namespace {
+
+// Temporaries of Base that an earlier write left behind when the process was
+// killed between creating and renaming them: ".<Base>.XXXXXX" in Dir.
+void RemoveLeftoverTemporaries(const std::string& dir, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() == prefix.size() + 6 && n.compare(0, prefix.size(), prefix) == 0)
+      ::unlink(JoinPath(dir, n).c_str());
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
 void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::size_t size) {
   const std::string target = ResolvePath(name);
   const std::string dir = ParentOf(target);
@@ -248,6 +266,7 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
     ::fsync(dfd);
     ::close(dfd);
   }
+  RemoveLeftoverTemporaries(dir, BaseOf(target));
 }
 
 }  // namespace q

@@ -105,6 +105,22 @@ TEST(AtomicWrite, MissingFolderIsACreateError) {
   EXPECT_THROW(ReadFileBytes("NoFolder\\x.txt"), EFOpenError);
 }
 
+TEST(AtomicWrite, TemporariesOfAKilledWriteGoWithTheNextWrite) {
+  qt::TScratchDir dir;
+  // What a write killed between creating and renaming its temporary leaves.
+  qt::WriteRaw(".GAME.CFG.a1B2c3", {9});
+  qt::WriteRaw(".GAME.CFG.zzzzzz", {9});
+  qt::WriteRaw(".GAME.CFG.keep", {7});      // not the pattern of a temporary
+  qt::WriteRaw(".FavList.lst.a1B2c3", {7});  // another file's
+  WriteFileAtomic("GAME.CFG", std::vector<std::uint8_t>{1});
+  EXPECT_FALSE(std::filesystem::exists(".GAME.CFG.a1B2c3"));
+  EXPECT_FALSE(std::filesystem::exists(".GAME.CFG.zzzzzz"));
+  EXPECT_TRUE(std::filesystem::exists(".GAME.CFG.keep"));
+  EXPECT_TRUE(std::filesystem::exists(".FavList.lst.a1B2c3"));
+  EXPECT_EQ(qt::ReadRaw("GAME.CFG"), std::vector<std::uint8_t>{1});
+  EXPECT_EQ(qt::CountEntries("."), 3u);
+}
+
 TEST(Convert, Integers) {
   struct Case {
     const char* text;

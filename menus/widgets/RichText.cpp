@@ -286,13 +286,6 @@ class TParser {
 
 }  // namespace
 
-std::string Cp1252ToUtf8(std::string_view Text) {
-  std::string out;
-  out.reserve(Text.size() + 8);
-  for (char c : Text) AppendUtf8(out, Cp1252ToUnicode(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 TRichParagraph PlainParagraph(const std::string& Text) {
   TRichParagraph p;
   p.Plain = true;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "menus/widgets/MenuPanel.h"
+#include "platform/KeyMap.h"
 
 typedef struct _cairo cairo_t;
 
@@ -52,8 +53,7 @@ struct TRichDocument {
 TRichDocument ParseRtf(std::string_view Rtf);
 // A paragraph of plain 8-bit (Windows-1252) text.
 TRichParagraph PlainParagraph(const std::string& Text);
-// Windows-1252 to UTF-8.
-std::string Cp1252ToUtf8(std::string_view Text);
+// Windows-1252 to UTF-8 is Cp1252ToUtf8 of platform/KeyMap.h.
 
 // What plain paragraphs and unstyled text use.
 struct TRichDefaults {
