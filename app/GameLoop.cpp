@@ -1,0 +1,193 @@
+#include "app/GameLoop.h"
+
+#include <cstring>
+
+#include "app/MainUnit.h"
+#include "menus/u_GlobalState.h"
+#include "game/RenderStateRecord.h"
+#include "render/u_Graphix.h"
+
+namespace q {
+
+TLoopState LoopState;
+
+void ResetLoopState() { LoopState = TLoopState{}; }
+
+std::vector<TRectI> SceneDifferences(const TBitmap32& A, const TBitmap32& B) {
+  std::vector<TRectI> out;
+  if (A.Width() != B.Width() || A.Height() != B.Height()) {
+    if (!A.Empty()) out.push_back({0, 0, A.Width(), A.Height()});
+    return out;
+  }
+  const int w = A.Width(), h = A.Height();
+  for (int by = 0; by < h; by += DiffBlockHeight) {
+    const int bh = std::min(DiffBlockHeight, h - by);
+    // The rows of a bitmap lie one after the other: a band that did not
+    // change is one comparison.
+    if (std::memcmp(A.ScanLine(by), B.ScanLine(by), sizeof(TColor32) * static_cast<std::size_t>(w) * bh) == 0)
+      continue;
+    int runStart = -1;
+    for (int bx = 0; bx <= w; bx += DiffBlockWidth) {
+      bool differs = false;
+      if (bx < w) {
+        const int bw = std::min(DiffBlockWidth, w - bx);
+        for (int y = by; y < by + bh && !differs; ++y)
+          differs = std::memcmp(A.ScanLine(y) + bx, B.ScanLine(y) + bx, sizeof(TColor32) * bw) != 0;
+      }
+      if (differs && runStart < 0) runStart = bx;
+      if (!differs && runStart >= 0) {
+        out.push_back({runStart, by, std::min(bx, w), by + bh});
+        runStart = -1;
+      }
+    }
+  }
+  return out;
+}
+
+const THiTimerSource& LoopTimerSource() {
+  static const THiTimerSource src{[](std::int64_t& F) {
+                                    F = 1000;
+                                    return true;
+                                  },
+                                  [] {
+                                    if (LoopState.InFrame) return static_cast<std::int64_t>(LoopState.FrameClockMs);
+                                    IDisplay* d = Display();
+                                    return static_cast<std::int64_t>(d ? d->NowMs() : 0);
+                                  },
+                                  [] {
+                                    IDisplay* d = Display();
+                                    return static_cast<std::uint32_t>(d ? d->NowMs() : 0);
+                                  }};
+  return src;
+}
+
+void DispatchEvent(const TInputEvent& E) {
+  LoopState.SceneMayChange = true;
+  switch (E.Kind) {
+    case TInputEvent::MouseMove:
+    case TInputEvent::MouseDown:
+    case TInputEvent::MouseUp:
+    case TInputEvent::MouseWheel:
+    case TInputEvent::MouseLeave: {
+      bool taken = false;
+      if (MenuOpen && MainHooks.PanelHandleEvent)
+        Guarded("handling the menu", [&] { taken = MainHooks.PanelHandleEvent(E); });
+      if (taken) return;
+      if (E.Kind == TInputEvent::MouseMove)
+        Guarded("handling a mouse move", [&] { SceneMouseMove(E.X, E.Y); });
+      else if (E.Kind == TInputEvent::MouseDown)
+        Guarded("handling a mouse click", [&] {
+          SceneMouseMove(E.X, E.Y);
+          SceneMouseDown(E.Button, E.X, E.Y);
+        });
+      else if (E.Kind == TInputEvent::MouseUp)
+        Guarded("handling a mouse release", [&] { SceneMouseUp(E.Button, E.X, E.Y); });
+      return;
+    }
+    case TInputEvent::KeyDown:
+      Guarded("handling a key", [&] { FormKeyDown(E.Key, E.Shift); });
+      return;
+    case TInputEvent::KeyUp:
+      Guarded("handling a key", [&] { FormKeyUp(E.Key, E.Shift); });
+      return;
+    case TInputEvent::TextInput:
+      Guarded("handling typed text", [&] { FormKeyPress(E.Text); });
+      return;
+    case TInputEvent::Quit:
+      Guarded("closing the game", [] { FormCloseQuery(); });
+      return;
+    case TInputEvent::Exposed:
+      LoopState.FullPresent = true;
+      return;
+    default:
+      return;
+  }
+}
+
+void DrainEvents() {
+  IDisplay* d = Display();
+  if (!d) return;
+  TInputEvent e;
+  while (!MainState.LoopEnded && d->PollEvent(e)) DispatchEvent(e);
+}
+
+void PresentScene() {
+  IDisplay* d = Display();
+  if (!d || !MainState.FormShown || SceneBitmap.Empty()) return;
+  std::vector<TRectI> dirty;
+  TOverlay overlay;
+  if (MainHooks.PanelOverlay) overlay = MainHooks.PanelOverlay(dirty);
+  const bool full = LoopState.FullPresent || LoopState.Shown.Width() != SceneBitmap.Width() ||
+                    LoopState.Shown.Height() != SceneBitmap.Height();
+  if (full) {
+    dirty.clear();
+    LoopState.Shown = SceneBitmap;
+  } else if (LoopState.SceneMayChange) {
+    std::vector<TRectI> scene = SceneDifferences(SceneBitmap, LoopState.Shown);
+    for (const TRectI& r : scene) SceneBitmap.DrawTo(LoopState.Shown, r.Left, r.Top, r);
+    dirty.insert(dirty.end(), scene.begin(), scene.end());
+  }
+  LoopState.SceneMayChange = false;
+  if (!full && dirty.empty()) return;
+  d->Present(SceneBitmap, overlay, dirty);
+  LoopState.FullPresent = false;
+  ++LoopState.Presents;
+}
+
+namespace {
+// Paused behind the open menu with the board drawn, a frame draws nothing.
+bool QuietFrame() { return GameState == gsPaused && MenuOpen && RenderState.BoardDrawn; }
+}  // namespace
+
+void RunFrame() {
+  ++LoopState.FramesRun;
+  if (MainState.IdleInstalled) {
+    const bool quietBefore = QuietFrame();
+    LoopState.InFrame = true;
+    try {
+      GameIdle();
+      LoopState.LastFrameError.clear();
+    } catch (const std::exception& e) {
+      // An error that repeats in every frame is shown once, not 60 times a second.
+      if (LoopState.LastFrameError != e.what()) {
+        LoopState.LastFrameError = e.what();
+        ReportGameError("drawing a frame", e.what());
+      }
+    } catch (...) {
+      ReportGameError("drawing a frame", "unknown error");
+    }
+    LoopState.InFrame = false;
+    if (!(quietBefore && QuietFrame())) LoopState.SceneMayChange = true;
+  }
+  Guarded("showing a frame", [] { PresentScene(); });
+}
+
+void LoopStep() {
+  IDisplay* d = Display();
+  if (!d) {
+    MainState.LoopEnded = true;
+    return;
+  }
+  DrainEvents();
+  if (MainState.LoopEnded) return;
+  const std::uint64_t now = d->NowMs();
+  if (!LoopState.Started || now > FrameDeadline(LoopState.Base, LoopState.Frame + 2)) {
+    LoopState.Started = true;
+    LoopState.Base = now;
+    LoopState.Frame = 0;
+  }
+  const std::uint64_t due = FrameDeadline(LoopState.Base, LoopState.Frame);
+  if (now >= due) {
+    ++LoopState.Frame;
+    LoopState.FrameClockMs = due;
+    RunFrame();
+    return;
+  }
+  d->WaitUntil(due);
+}
+
+void RunEventLoop() {
+  while (!MainState.LoopEnded) LoopStep();
+}
+
+}  // namespace q

@@ -1,0 +1,84 @@
+// The event loop of the main window: drain the events and hand them to the
+// form's handlers, run one frame of the game, present what changed, and wait
+// for the next frame's deadline.
+//
+// Frames are paced by absolute deadlines on whole milliseconds, about 60 a
+// second: frame k of a run is due at Base + k * 1000 / 60 (integer division),
+// so every frame takes 16 or 17 ms of real time and the game clock, which adds
+// each frame's measured time, keeps to real time. Between deadlines the loop
+// sleeps in IDisplay::WaitUntil; an event wakes it and is handled at once,
+// the frame still waits for its deadline. A loop more than two frames late
+// starts its deadlines afresh from now instead of running frames back to back.
+//
+// Presenting: the scene bitmap is compared with the last presented copy in
+// blocks; only the blocks that differ (and the menu panel's changed parts)
+// are presented, and a frame that changed nothing presents nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Bitmap32.h"
+#include "platform/Display.h"
+#include "services/u_HiTimer.h"
+
+namespace q {
+
+constexpr int FramesPerSecond = 60;
+// Size of the blocks the scene is compared in.
+constexpr int DiffBlockWidth = 50;
+constexpr int DiffBlockHeight = 40;
+
+struct TLoopState {
+  std::uint64_t Base = 0;   // ms of frame 0's deadline
+  std::uint64_t Frame = 0;  // number of the next frame since Base
+  bool Started = false;
+  bool FullPresent = true;  // present the whole scene next time
+  TBitmap32 Shown;          // the scene as last presented
+  std::uint64_t FramesRun = 0;
+  std::uint64_t Presents = 0;
+  std::string LastFrameError;  // the same error in the next frame is not shown again
+  // The scene may have been drawn since the last present (an event was
+  // handled, or a frame ran in a state that draws). Paused behind the open
+  // menu the frames draw nothing, and the comparison is skipped.
+  bool SceneMayChange = true;
+  // The time of the frame being run: its deadline in whole milliseconds
+  // (the monotonic clock's now when the loop had to start afresh).
+  std::uint64_t FrameClockMs = 0;
+  bool InFrame = false;
+};
+
+extern TLoopState LoopState;
+void ResetLoopState();
+
+// The deadline of frame Frame counted from Base.
+inline std::uint64_t FrameDeadline(std::uint64_t Base, std::uint64_t Frame) {
+  return Base + Frame * 1000u / FramesPerSecond;
+}
+
+// Scene rectangles where A and B differ (blocks of the sizes above, runs of
+// neighbouring blocks in a row merged); the whole of A when the sizes differ.
+std::vector<TRectI> SceneDifferences(const TBitmap32& A, const TBitmap32& B);
+
+// The frame timer's time source of the loop: during a frame it reads the
+// frame's deadline, whole milliseconds apart from frame to frame, so the game
+// clock adds whole frame times and keeps to real time however late within
+// its millisecond the frame woke; outside a frame (the form's creation) it
+// reads the display's clock. Frequency 1000.
+const THiTimerSource& LoopTimerSource();
+
+// One event to its handler (the menu panel first for mouse events while the
+// menu is open; keys and text always to the form).
+void DispatchEvent(const TInputEvent& Event);
+// Every waiting event, until none is left or the loop ended.
+void DrainEvents();
+// One frame: GameIdle while the frame loop runs, then the present.
+void RunFrame();
+// Presents what changed since the last present (nothing when nothing did).
+void PresentScene();
+// The loop: until QuitGame ends it.
+void RunEventLoop();
+// One turn of the loop (drain, frame when due, else wait); for tests.
+void LoopStep();
+
+}  // namespace q

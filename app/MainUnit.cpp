@@ -1,0 +1,741 @@
+#include "app/MainUnit.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "app/u_CheckSystem2D.h"
+#include "game/u_MahJongg.h"
+#include "game/u_MahJonggFiles.h"
+#include "game/u_MahJonggPictures.h"
+#include "game/u_MahJonggSounds.h"
+#include "game/u_MahJonggView.h"
+#include "game/GeometryRecord.h"
+#include "menus/u_Global.h"
+#include "menus/u_GlobalDisplay.h"
+#include "menus/u_GlobalState.h"
+#include "platform/Errors.h"
+#include "platform/FileSys.h"
+#include "platform/Report.h"
+#include "render/u_Graphix.h"
+#include "services/u_Encrypt.h"
+#include "services/u_HiTimer.h"
+#include "services/u_KQSound.h"
+
+namespace q {
+
+TMainHooks MainHooks;
+TMainState MainState;
+
+void ResetMainState() {
+  MainState = TMainState{};
+  MainHooks = TMainHooks{};
+}
+
+namespace {
+
+// Calls a hook when it is set.
+template <class... P, class... A>
+void Call(void (*Fn)(P...), A&&... Args) {
+  if (Fn) Fn(std::forward<A>(Args)...);
+}
+
+void Trace(const char* Step) {
+  if (MainHooks.TraceStep) MainHooks.TraceStep(Step);
+}
+
+constexpr std::uint16_t KeyH = 72, KeyI = 73, KeyP = 80, KeyS = 83;
+
+bool ValidTileNumber(std::uint32_t T) { return T >= 1 && T <= TileCount; }
+
+// Two tiles match under the current rule.
+bool TilesMatch(std::uint32_t A, std::uint32_t B) {
+  if (!ValidTileNumber(A) || !ValidTileNumber(B)) return false;
+  const int ga = Tiles[static_cast<long>(A)].MatchGroup, gb = Tiles[static_cast<long>(B)].MatchGroup;
+  return SumOfTen ? ga + gb == 10 : ga == gb;
+}
+
+// A free tile whose group has no other free tile (normal rule), or no pair
+// (sum of ten, where FreeCount holds pair counts).
+bool HasNoFreePartner(std::uint32_t T) {
+  const int g = Tiles[static_cast<long>(T)].MatchGroup;
+  return SumOfTen ? FreeCount(g) == 0 : FreeCount(g) <= 1;
+}
+
+std::string Label1Caption() { return MainHooks.GetLabel1Caption ? MainHooks.GetLabel1Caption() : std::string(); }
+void SetLabel1Caption(const std::string& C) { Call(MainHooks.SetLabel1Caption, C); }
+
+void SetScreenCursor(std::uint8_t Mode) {
+  if (MainState.ScreenCursor == Mode) return;
+  MainState.ScreenCursor = Mode;
+  if (IDisplay* d = Display()) d->SetCursor(Mode);
+}
+
+// One cursor picture of the data folder into the display's table.
+void LoadCursorPicture(int Index, const char* File, bool UseAlpha, bool ColorKey) {
+  Guarded("loading a cursor", [&] {
+    TBitmapRef pic;
+    LoadImage(File, pic, UseAlpha, ColorKey);
+    if (IDisplay* d = Display(); d && pic) d->SetCursorPicture(Index, *pic, 0, 0);
+  });
+}
+
+void LoadWindowIcon() {
+  Guarded("loading the window icon", [&] {
+    TBitmapRef pic;
+    LoadImage("Graphics\\Icon.KQB", pic, true, false);
+    if (IDisplay* d = Display(); d && pic) d->SetWindowIcon(*pic);
+  });
+}
+
+// BoardSnapshot BoardArea.Right x Bottom with the board at -Left, -Top.
+void MakeBoardSnapshot() {
+  if (MainHooks.RenderBoardSnapshot) {
+    MainHooks.RenderBoardSnapshot();
+    return;
+  }
+  if (!BoardSnapshot) BoardSnapshot = std::make_unique<TBitmap32>();
+  BoardSnapshot->SetSize(Geometry.BoardArea.Right, Geometry.BoardArea.Bottom);
+  RenderBoard(*BoardSnapshot, static_cast<std::int16_t>(-Geometry.BoardArea.Left),
+              static_cast<std::int16_t>(-Geometry.BoardArea.Top));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- errors
+
+bool MessageBoxesOff() {
+  const char* v = std::getenv("QUILLORY_NO_MESSAGE_BOX");
+  return v && std::string(v) == "1";
+}
+
+void ReportGameError(const std::string& Where, const std::string& What) {
+  const std::string text = "Quillory: an error occurred while " + Where + ": " + What;
+  ReportProblem(text);
+  if (IDisplay* d = Display(); d && !MessageBoxesOff()) {
+    try {
+      d->ShowErrorBox("Quillory", text);
+    } catch (...) {
+      // The box itself failed: the message is on standard error already.
+    }
+  }
+}
+
+// ---------------------------------------------------------------- creation
+
+void InitSound() {
+  SoundAvailable = SoundDevicePresent();
+  MusicChannel = -1;
+  if (SoundAvailable && StartSoundLibrary(22050, 16, 0) != 0) SoundAvailable = false;
+  SoundOn = SoundAvailable;
+  MusicOn = SoundAvailable;
+  MusicVolume = 153;
+}
+
+void ApplyMenuFont() { Call(MainHooks.ApplyMenuFont); }
+
+void SetGameCursor(std::uint8_t Mode) {
+  SetScreenCursor(Mode);
+  Call(MainHooks.SetControlsCursor, Mode);
+}
+
+void MakeUserFolders(const std::string& AppDataFolder, const std::string& DataFolder) {
+  // A single-level create: the folder above must exist; failures are ignored.
+  auto make = [](const std::string& Parent, const std::string& Dir) {
+    try {
+      if (!DirectoryExists(Dir) && DirectoryExists(Parent)) ForceDirectories(Dir);
+    } catch (...) {
+    }
+  };
+  if (AppDataFolder.empty()) {
+    UserFolder = DataFolder + "\\";
+    make(DataFolder, DataFolder + "\\SAVED");
+    make(DataFolder, DataFolder + "\\HISCORE");
+    return;
+  }
+  // The base folder itself ($XDG_DATA_HOME or ~/.local/share) is made when
+  // it is missing, as a fresh account has none yet.
+  try {
+    if (!DirectoryExists(AppDataFolder)) ForceDirectories(AppDataFolder);
+  } catch (...) {
+  }
+  const std::string kiru = AppDataFolder + "\\Kiru", base = kiru + "\\Quillory";
+  make(AppDataFolder, kiru);
+  make(kiru, base);
+  make(base, base + "\\SAVED");
+  make(base, base + "\\HISCORE");
+  UserFolder = base + "\\";
+}
+
+void FormCreate() {
+  Call(MainHooks.AssignMenuHandlers);
+  MahJonggView.LoadSounds = [] { LoadSounds(); };
+  Trace("InitSound");
+  InitSound();
+  Trace("HiTimer.Init");
+  HiTimer.Init();
+  Trace("ApplyMenuFont");
+  ApplyMenuFont();
+  Trace("Cursors");
+  LoadCursorPicture(1, "Cursors\\Cursor1.KQB", false, true);
+  LoadCursorPicture(2, "Cursors\\Cursor2.KQB", true, false);
+  LoadWindowIcon();
+  WindowedBorder = true;
+  Trace("DisplayModeExists");
+  FullscreenCapable = DisplayModeExists(FormClientWidth, FormClientHeight);
+  CursorMode = (WinVersionCode >= 6 && ColorBits >= 16) ? 2 : 1;
+  if (!FullscreenCapable) Fullscreen = false;
+  GameClock = 255;
+  EffectsReduced = false;
+  EffectsOff = false;
+  Trace("InitGameDefaults");
+  InitGameDefaults();
+  Trace("LoadGameConfig");
+  LoadGameConfig();
+  UpdateScoreCategory();
+  if (EffectsOff) EffectsReduced = true;
+  Trace("SetGameCursor");
+  SetGameCursor(CursorMode);
+  Trace("LoadLanguageTexts");
+  LoadLanguageTexts(false);
+  Trace("FavList");
+  AssetNames.clear();
+  FavList.clear();
+  if (FileExists(UserFolder + "FavList.lst"))
+    LoadScrambledLines(UserFolder + "FavList.lst", sdUnscramble, FavList, ScrambleKey);
+  else if (FileExists("FavList.lst"))
+    LoadScrambledLines("FavList.lst", sdUnscramble, FavList, ScrambleKey);
+  SortNamesNoCase(FavList);
+  Trace("LoadLayout");
+  LoadLayout(LayoutName);
+  Trace("LoadTileSet");
+  LoadTileSet(TileSetName);
+  Trace("LoadBoard");
+  LoadBoard(BoardName);
+  Trace("LoadSounds");
+  LoadSounds();
+  if (MusicVolume > 0) {
+    Trace("LoadMusic");
+    LoadMusic(MusicName);
+  }
+  Trace("BuildAssetLists");
+  BuildAssetLists();
+  Trace("NewGame");
+  NewGame();
+  Trace("InitGraphics");
+  InitGraphics();
+  if (Fullscreen) {
+    Trace("SetDisplayMode");
+    SetDisplayMode(0, 0, false);
+  }
+  Trace("LoadGame");
+  LoadGame();
+  Trace("BoardSnapshot");
+  MakeBoardSnapshot();
+  GameState = gsStarting;
+  NameEntry = PlayerName;
+  if (MusicOn) {
+    Trace("PlayStream");
+    PlayStream(MusicChannel, MusicStreamHandle);
+    SetChannelVolume(MusicChannel, MusicVolume);
+  }
+  Trace("HiTimer.Update");
+  HiTimer.Update();
+  Trace("OnIdle");
+  MainState.IdleInstalled = true;
+  Trace("ToggleMenu");
+  ToggleMenu(TrimName(PlayerName).empty());
+  Trace("Created");
+  MainState.Created = true;
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void FormCloseQuery() {
+  if (MainState.QuitStarted) return;
+  Guarded("keeping the favourites", [] {
+    if (MenuOpen && MenuScreen == 2 && FavouritesChanged) Call(MainHooks.StoreFavourites);
+  });
+  NameEntry = CutName(TrimName(NameEntry));
+  if (!NameEntry.empty()) PlayerName = NameEntry;
+  QuitGame();
+}
+
+void QuitGame() {
+  if (MainState.QuitStarted) return;
+  MainState.QuitStarted = true;
+  // Each step runs on its own: a failure is reported and the next step runs.
+  auto step = [](const char* Name, const char* Where, auto&& Fn) {
+    Trace(Name);
+    Guarded(Where, Fn);
+  };
+  step("OnIdle", "stopping the frame loop", [] { MainState.IdleInstalled = false; });
+  step("WriteFirstIntConfig", "writing the start settings (FIRSTINT.CFG)", [] { WriteFirstIntConfig(); });
+  step("FavList", "writing the favourites", [] {
+    if (!FavList.empty())
+      SaveScrambledLines(UserFolder + "FavList.lst", sdScramble, FavList, ScrambleKey);
+    else if (FileExists(UserFolder + "FavList.lst"))
+      DeleteFile(UserFolder + "FavList.lst");
+  });
+  step("SaveGame", "saving the game in progress", [] {
+    if (GameState != gsGameOver)
+      SaveGame();
+    else if (FileExists(SaveGameWriteName()))
+      DeleteFile(SaveGameWriteName());
+  });
+  step("SaveGameConfig", "writing the settings (GAME.CFG)", [] { SaveGameConfig(); });
+  step("SaveUnsavedHiScores", "writing the best scores", [] { SaveUnsavedHiScores(); });
+  step("SetDisplayMode", "leaving full screen", [] {
+    if (Fullscreen) SetDisplayMode(0, 0, true);
+  });
+  step("HideForm", "hiding the window", [] {
+    MainState.FormShown = false;
+    if (IDisplay* d = Display()) d->HideMainWindow();
+  });
+  step("FreeSounds", "closing the sound", [] {
+    for (int i = 1; i <= SoundSlotCount; ++i)
+      if (SampleHandles[i] != 0) {
+        FreeSample(SampleHandles[i]);
+        SampleHandles[i] = 0;
+      }
+    CloseStream(MusicStreamHandle);
+    MusicStreamHandle = 0;
+    StopSoundLibrary();
+    MusicData.Clear();
+  });
+  step("FreeLists", "freeing the lists", [] {
+    Texts.clear();
+    AssetNames.clear();
+    FavList.clear();
+  });
+  step("FreeGraphics", "freeing the pictures", [] { FreeGraphics(); });
+  step("FreeHiTimer", "freeing the frame timer", [] { ResetHiTimer(); });
+  step("SetGameCursor", "restoring the cursor", [] { SetGameCursor(0); });
+  Trace("Terminate");
+  MainState.LoopEnded = true;
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void GameIdle() {
+  if (!RenderState.BoardDrawn) Call(MainHooks.RenderBoardToScene);
+  switch (GameState) {
+    case gsPlaying: {
+      StepShownScore();
+      UpdateHoverTile();
+      if (AutoHints) IdleHintTick();
+      if (PartnerWarning) CheckSelectionPartner();
+      Call(MainHooks.RedrawDirtyTiles);
+      Call(MainHooks.UpdateStatusDisplay);
+      Call(MainHooks.UpdateFacePanels);
+      Call(MainHooks.DrawButtons);
+      if (SpeedMatchTile != 0) Call(MainHooks.DrawBonusPopup);
+      if (ShufflesLeft != RenderState.CachedShuffles) Call(MainHooks.DrawShuffleIcons);
+      if (HintsLeft != RenderState.CachedHints) Call(MainHooks.DrawHintIcons);
+      if (MainState.ShowFps) Call(MainHooks.DrawFps, true);
+      HandleGameButtons();
+      // The end of the layout: only while play still runs, so a button of
+      // this frame that paused, opened the menu or reshuffled is not followed
+      // by a second reshuffle.
+      if (GameState == gsPlaying && RemoveStartTime + 255u < GameClock && MovesAvailable == 0) {
+        if (TilesLeft == 0) {
+          GameOver(false);
+        } else {
+          ShownScore = Score;
+          StartReshuffle(false);
+        }
+      }
+      break;
+    }
+    case gsPaused:
+      if (MenuOpen) {
+        SetScreenCursor(CursorMode);
+      } else {
+        if (!EffectsOff) Call(MainHooks.DrawPauseMessage);
+        HandleGameButtons();
+        Call(MainHooks.DrawButtons);
+      }
+      break;
+    case gsReshuffling:
+      Call(MainHooks.ShuffleTransitionTick);
+      StepShownScore();
+      Call(MainHooks.UpdateStatusDisplay);
+      break;
+    case gsStarting:
+      Call(MainHooks.StartFadeTick);
+      break;
+    case gsGameOver:
+      SetScreenCursor(CursorMode);
+      if (NewHighScore && !EffectsOff) Call(MainHooks.DrawGameOverMessage);
+      if (GameOverTime + 5000u < GameClock) {
+        Call(MainHooks.DrawGameOverBanner);
+        GameOverTime = BannerShownTime;
+        PlayGameSound(ssButton);
+      }
+      HandleGameButtons();
+      Call(MainHooks.DrawButtons);
+      StepShownScore();
+      Call(MainHooks.UpdateStatusDisplay);
+      break;
+    default:
+      break;
+  }
+  if (NameEntryAllowed) {
+    const std::string caption = Label1Caption();
+    const bool caret = !caption.empty() && caption.back() == '_';
+    if (MenuOpen && NameEntryActive && (GameClock / 300) % 2 == 0) {
+      if (!caret) SetLabel1Caption(NameEntry + "_");
+    } else if (caret) {
+      SetLabel1Caption(NameEntry);
+    }
+  }
+  HiTimer.Update();
+  GameClock += FrameClockStep(HiTimer.Elapsed());
+}
+
+// ---------------------------------------------------------------- input
+
+void SceneMouseMove(int X, int Y) { MousePos = {X, Y}; }
+
+void SceneMouseDown(TMouseButton, int, int) {
+  MouseDown = true;
+  TSelectionState& s = SelectionState;
+  const std::uint32_t t = s.HoverTile;
+  if (GameState == gsPlaying && t > 0) {
+    if (!ValidTileNumber(t)) return;
+    if (!Tiles[static_cast<long>(t)].Free) {
+      PlayGameSound(ssError);
+      return;
+    }
+    if (s.PartnerWarned) {
+      if (s.HintTile != 0 && s.HintPartner != 0 && (t == s.HintTile || t == s.HintPartner)) {
+        RenderState.RedrawSelected = s.SelectedTile;
+        s.SelectedTile = t == s.HintTile ? s.HintPartner : s.HintTile;
+      } else if (s.HintTile != 0 && s.HintPartner == 0) {
+        if (t == s.HintTile) {
+          PlayGameSound(ssClack);
+          RenderState.RedrawSelected = s.SelectedTile;
+          s.HintTile = 0;
+          s.SelectedTile = static_cast<std::uint16_t>(t);
+          s.PartnerWarned = false;
+          return;
+        }
+        if (TilesMatch(t, s.HintTile)) {
+          RenderState.RedrawSelected = s.SelectedTile;
+          s.HintPartner = static_cast<std::uint16_t>(t);
+          s.SelectedTile = s.HintTile;
+        }
+      }
+    }
+    if (s.HintTile != 0 && s.HintPartner == 0 && t != s.HintTile && TilesMatch(t, s.HintTile) &&
+        (s.SelectedTile == 0 || t == s.SelectedTile)) {
+      RenderState.RedrawSelected = s.SelectedTile;
+      s.SelectedTile = s.HintTile;
+      s.SecondTile = static_cast<std::uint16_t>(t);
+    }
+    s.LastActionTime = GameClock;
+    s.PartnerWarned = false;
+    if (ShowPartners && HasNoFreePartner(t)) {
+      PlayGameSound(ssError);
+      return;
+    }
+    if (s.SelectedTile > 0) {
+      if (t == s.SelectedTile && s.HintTile == 0) {
+        PlayGameSound(ssClack);
+        RenderState.RedrawSelected = s.SelectedTile;
+        s.SelectedTile = 0;
+        return;
+      }
+      if (t == s.SelectedTile && s.HintTile != 0 && TilesMatch(s.HintTile, s.SelectedTile)) {
+        RenderState.RedrawSelected = s.SelectedTile;
+        s.SelectedTile = s.HintTile;
+      }
+      RenderState.RedrawHintPair[1] = s.HintTile;
+      RenderState.RedrawHintPair[2] = s.HintPartner;
+      s.HintTile = 0;
+      s.HintPartner = 0;
+      s.SecondTile = static_cast<std::uint16_t>(t);
+      TrySelectionMatch();
+      return;
+    }
+    RenderState.RedrawSelected = 0;
+    s.SelectedTile = static_cast<std::uint16_t>(t);
+    if (!(t == s.HintPartner || (t == s.HintTile && s.HintPartner != 0))) PlayGameSound(ssClack);
+    if (s.HintTile != 0 && s.HintPartner != 0 && (t == s.HintTile || t == s.HintPartner)) {
+      s.SelectedTile = s.HintTile;
+      s.SecondTile = s.HintPartner;
+      TrySelectionMatch();
+    } else if (t == s.HintTile && s.HintPartner == 0) {
+      RenderState.RedrawHintPair[1] = s.HintTile;
+      RenderState.RedrawHintPair[2] = s.HintPartner;
+      s.HintTile = 0;
+    } else if (t == s.HintPartner && s.HintTile == 0) {
+      s.HintPartner = 0;
+    } else {
+      RenderState.RedrawHintPair[1] = s.HintTile;
+      RenderState.RedrawHintPair[2] = s.HintPartner;
+      s.HintTile = 0;
+      s.HintPartner = 0;
+    }
+    return;
+  }
+  if (GameState == gsGameOver && GameOverTime == BannerShownTime) {
+    const TRect16& c = Geometry.ClipRect;
+    if (MousePos.X > c.Left && MousePos.Y > c.Top && MousePos.X < c.Right && MousePos.Y < c.Bottom)
+      ToggleMenu(false);
+  }
+}
+
+void SceneMouseUp(TMouseButton, int, int) {
+  MouseDown = false;
+  ClickHandled = false;
+}
+
+void HandleGameButtons() {
+  HoverButton = 0;
+  for (int i = 1; i <= 5; ++i) {
+    const TRect16& r = Geometry.ButtonRects[i];
+    if (!(MousePos.X >= r.Left && MousePos.X <= r.Right && MousePos.Y >= r.Top && MousePos.Y <= r.Bottom)) continue;
+    HoverButton = static_cast<std::uint8_t>(i);
+    if (MouseDown && !ClickHandled) {
+      ClickHandled = true;
+      bool guard = false;
+      switch (i) {
+        case 1: guard = GameState == gsPlaying && ShufflesLeft > 0; break;
+        case 2: guard = GameState == gsPlaying && HintsLeft > 0; break;
+        case 3: guard = GameState == gsPlaying; break;
+        case 4: guard = !MenuOpen && (GameState == gsPlaying || GameState == gsPaused); break;
+        default: guard = !MenuOpen; break;
+      }
+      if (!guard) {
+        MouseDown = false;
+        ClickHandled = false;
+      } else {
+        switch (i) {
+          case 1: StartReshuffle(true); break;
+          case 2: RequestHint(); break;
+          case 3: TakeBack(); break;
+          case 4: TogglePause(); break;
+          default: ToggleMenu(false); break;
+        }
+      }
+    }
+    RenderState.ButtonRedraw[i] = true;
+  }
+}
+
+bool NameCharAccepted(unsigned char C) {
+  if (C == ' ' || C == '-') return true;
+  if (C >= '0' && C <= '9') return true;
+  if ((C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z')) return true;
+  switch (C) {
+    case 0xC4: case 0xD6: case 0xDC: case 0xE4: case 0xF6: case 0xFC: case 0xDF: return true;  // ÄÖÜäöüß
+    default: return false;
+  }
+}
+
+namespace {
+bool TypingName() { return MenuOpen && NameEntryAllowed && NameEntryActive; }
+void NameEntryChanged() {
+  if (NameEntry.size() > MaxNameEntryLength) {
+    PlayGameSound(ssButton);
+    NameEntry.resize(MaxNameEntryLength);
+  }
+  SetLabel1Caption(NameEntry);
+}
+}  // namespace
+
+void FormKeyDown(std::uint16_t Key, bool) {
+  if (GameState == gsPlaying) {
+    switch (Key) {
+      case KeyH:
+        if (HintsLeft > 0) RequestHint();
+        break;
+      case KeyI: MainState.ShowFps = true; break;
+      case KeyS:
+        if (ShufflesLeft > 0) StartReshuffle(true);
+        break;
+      case VK_BACK: TakeBack(); break;
+      default: break;
+    }
+  } else if (TypingName()) {
+    if (Key == VK_RETURN) {
+      if (MenuScreen == 98) {
+        const std::string n = TrimName(NameEntry);
+        PlayerName = n.empty() ? DefaultPlayerName : n;
+        NameEntryActive = false;
+        if (MainHooks.Button1Tag && MainHooks.Button1Tag() != 0)
+          Call(MainHooks.Button1Click);
+        else
+          ToggleMenu(false);
+        return;
+      }
+      const std::string n = TrimName(NameEntry);
+      if (n.empty()) return;
+      PlayerName = n;
+      NameEntryActive = false;
+    }
+    if (Key == VK_BACK && !NameEntry.empty()) NameEntry.pop_back();
+    // Characters come as typed text (FormKeyPress).
+    NameEntryChanged();
+  }
+  if (Key == VK_ESCAPE && !(MenuOpen && MenuScreen == 98)) ToggleMenu(false);
+  if (Key == KeyP && !MenuOpen && (GameState == gsPlaying || GameState == gsPaused)) TogglePause();
+}
+
+void FormKeyUp(std::uint16_t Key, bool) {
+  if (Key == KeyI) {
+    MainState.ShowFps = false;
+    Call(MainHooks.DrawFps, false);
+  }
+}
+
+void FormKeyPress(const std::string& Text) {
+  if (GameState == gsPlaying || !TypingName()) return;
+  for (unsigned char c : Text) {
+    if (!NameCharAccepted(c)) continue;
+    NameEntry.push_back(static_cast<char>(c));
+    NameEntryChanged();
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+void ToggleMenu(bool NameFirst) {
+  if (!MenuOpen) {
+    MenuOpen = true;
+    ResumeFromMenuPaused = GameState == gsPaused;
+    MenuScreen = NameFirst ? 98 : 1;
+    if (GameState != gsGameOver) {
+      GameState = gsPlaying;
+      TogglePause();
+      HoverButton = 0;
+    } else {
+      SwitchSounds(false);
+    }
+    Call(MainHooks.DrawButtons);
+    Call(MainHooks.BuildMenuScreen, MenuScreen);
+    Call(MainHooks.ShowMenuPanel, true);
+    if (IDisplay* d = Display()) d->SetTextInput(true);
+  } else {
+    MenuOpen = false;
+    Call(MainHooks.ShowMenuPanel, false);
+    if (IDisplay* d = Display()) d->SetTextInput(false);
+    if (GameState != gsGameOver) {
+      if (ResumeFromMenuPaused)
+        Call(MainHooks.DrawPausedBoard);
+      else
+        TogglePause();
+    }
+    ResumeFromMenuPaused = false;
+  }
+}
+
+void TogglePause() {
+  if (GameState == gsPlaying) {
+    SwitchSounds(false);
+    GameState = gsPaused;
+    if (!ResumeFromMenuPaused) PauseStartTime = GameClock;
+    if (ShownScore != Score) {
+      ShownScore = Score;
+      Call(MainHooks.UpdateStatusDisplay);
+    }
+    SelectionState.HoverTile = 0;
+    Call(MainHooks.DrawPausedBoard);
+    Call(MainHooks.UpdateFacePanels);
+  } else {
+    SwitchSounds(true);
+    GameState = gsPlaying;
+    const std::uint32_t d = GameClock - PauseStartTime;
+    GameStartTime += d;
+    if (GameIsTimed()) TimeLimitEnd += d;
+    LastMatchTime += d;
+    RemoveStartTime += d;
+    SpeedMatchTime += d;
+    ScoreStepTime += d;
+    SelectionState.LastActionTime += d;
+    SelectionState.HintTime += d;
+    RenderState.CachedPanelFaces[1] = 0;
+    RenderState.RedrawHover = 0;
+    Call(MainHooks.RenderBoardToScene);
+    InvalidateStatusDisplay();
+    Call(MainHooks.UpdateStatusDisplay);
+    Call(MainHooks.DrawShuffleIcons);
+    Call(MainHooks.DrawHintIcons);
+    Call(MainHooks.DrawModeIcon);
+    Call(MainHooks.UpdateFacePanels);
+  }
+}
+
+void SwitchSounds(bool Run) {
+  if (Run) {
+    if (MusicOn) {
+      PlayStream(MusicChannel, MusicStreamHandle);
+      SetChannelVolume(MusicChannel, MusicVolume);
+    }
+    if (SoundOn && GameIsTimed() && RenderState.CachedTimeBar <= 15 && !ChannelPlaying(ChannelHandles[ssClock]))
+      PlayGameSound(ssClock);
+  } else {
+    if (SoundOn)
+      for (int i = 1; i <= SoundSlotCount; ++i) StopChannel(ChannelHandles[i]);
+    if (MusicOn) StopStream(MusicStreamHandle);
+  }
+}
+
+void StartReshuffle(bool Penalty) {
+  if (Penalty && GameIsTimed()) {
+    const std::uint32_t cost = ShufflePenalty * 100u;
+    if (GameClock + cost >= TimeLimitEnd) {
+      PlayGameSound(ssError);
+      return;
+    }
+    TimeLimitEnd -= cost;
+  }
+  PlayGameSound(ssReshuffl);
+  if (Penalty) Score = Score > 40 ? Score - 40 : 0;
+  ScoreStepTime = GameClock;
+  if (ShuffleAllowance < 4 && ShufflesLeft > 0) --ShufflesLeft;
+  if (MainHooks.RenderBoardSnapshot) {
+    MainHooks.RenderBoardSnapshot();
+  } else {
+    MakeBoardSnapshot();
+  }
+  Call(MainHooks.RenderFaceDownSnapshot);
+  Call(MainHooks.DrawBlankPanels);
+  GameState = gsReshuffling;
+  ShuffleDealt = false;
+  AnimStart = GameClock;
+}
+
+void RequestHint() {
+  if (MovesAvailable == 0) return;
+  if (GameIsTimed()) {
+    const std::uint32_t cost = HintPenalty * 100u;
+    if (GameClock + cost >= TimeLimitEnd) {
+      PlayGameSound(ssError);
+      return;
+    }
+    TimeLimitEnd -= cost;
+  }
+  PlayGameSound(ssHint);
+  ShownScore = Score;
+  Score = Score > 100 ? Score - 100 : 0;
+  ScoreStepTime = GameClock;
+  if (HintAllowance < 4 && HintsLeft > 0) --HintsLeft;
+  TSelectionState& s = SelectionState;
+  RenderState.RedrawHintPair[1] = s.HintTile;
+  RenderState.RedrawHintPair[2] = s.HintPartner;
+  s.HintTime = GameClock;
+  if (s.SelectedTile != 0 && !s.PartnerWarned) {
+    const bool keep = s.HintTile != 0 && ValidTileNumber(s.SelectedTile) &&
+                      FreeCount(Tiles[static_cast<long>(s.SelectedTile)].MatchGroup) == 2;
+    if (!keep) FindHint(true, true);
+    if (s.HintTile != 0) return;
+  }
+  RenderState.RedrawSelected = s.SelectedTile;
+  s.SelectedTile = 0;
+  if (!(s.HintTile != 0 && s.HintPartner == 0)) FindHint(true, true);
+  FindHint(false, true);
+}
+
+}  // namespace q
