@@ -267,7 +267,42 @@ TEST_F(Required, TagsAndGroups) {
     EXPECT_TRUE(f.RichEdit1.Visible);
     EXPECT_TRUE(f.ScrollBar1.Visible);
     EXPECT_LE(f.ScrollBar1.Left + f.ScrollBar1.Width, f.MenuPanel.Width);
+    // A bar the pointer can take, beside the manual, not over it.
+    EXPECT_GE(f.ScrollBar1.Width, 10);
+    EXPECT_GE(f.ScrollBar1.Left, f.RichEdit1.Left + f.RichEdit1.Width);
   }
+}
+
+// A click that builds another screen on the same controls: the control lit
+// is the one now under the pointer, not the button that was clicked.
+struct Pointer : mt::ShippedData {};
+
+TEST_F(Pointer, HoverFollowsTheNewScreen) {
+  UseLanguage(0);
+  MenuLoaders.BuildMenuScreen = [](std::uint8_t s) { BuildMenuScreen(s); };
+  Build(1);
+  TMenuForm& f = MenuForm;
+  f.MenuPanel.Visible = true;
+  f.MenuPanel.Enabled = true;
+  ASSERT_EQ(f.Button2.Tag, 200);
+  const int x = f.MenuPanel.Left + f.Button2.Left + f.Button2.Width / 2;
+  const int y = f.MenuPanel.Top + f.Button2.Top + f.Button2.Height / 2;
+  auto send = [&](TInputEvent::TKind k) {
+    TInputEvent e;
+    e.Kind = k;
+    e.X = x;
+    e.Y = y;
+    e.Button = mbLeft;
+    PanelHandleEvent(e);
+  };
+  send(TInputEvent::MouseMove);
+  EXPECT_EQ(HoveredControl(), &f.Button2);
+  send(TInputEvent::MouseDown);
+  send(TInputEvent::MouseUp);
+  ASSERT_EQ(MenuScreen, 2);
+  // "Play" sits where "Choose game" was.
+  EXPECT_EQ(ControlAt(x - f.MenuPanel.Left, y - f.MenuPanel.Top), &f.Button1);
+  EXPECT_EQ(HoveredControl(), &f.Button1);
 }
 
 }  // namespace

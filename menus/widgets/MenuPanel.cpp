@@ -339,6 +339,9 @@ void TMenuForm::ResetValues() {
       }
       case TControlKind::ScrollBar: {
         auto* s = static_cast<TScrollBar*>(c);
+        // The interpreter places the bar beside the rich-text box and gives it
+        // the box's height; its width is the form's own.
+        s->Width = ScrollBarWidth;
         s->Position = 0;
         s->Max = 0;
         s->PageSize = 1;
@@ -716,6 +719,15 @@ bool PanelHandleEvent(const TInputEvent& Event) {
       p.LastY = y;
       if (was) Release(p, x, y, Event.Button);
       p.PressedInside = true;
+      // The click may have built another screen on the same controls: the
+      // control under the pointer is the hovered one again, not the one
+      // that had the pointer before.
+      if (!PanelLive()) {
+        p.Hover = nullptr;
+      } else {
+        UpdateAllAutoSizes();
+        SetHover(inside && panel.Enabled ? Target(x, y) : nullptr);
+      }
       return was || inside;
     }
     case TInputEvent::MouseWheel: {

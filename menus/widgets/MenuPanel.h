@@ -310,7 +310,8 @@ struct TMenuForm {
   // The form's initial values: panel hidden and disabled, no close button;
   // every control hidden, enabled, Tag 0, empty texts, bold 10-point font;
   // check and radio boxes radio items of group 1, unchecked; lists empty,
-  // unsorted; track bar 0..10 at 0; events kept (see ResetMenuForm).
+  // unsorted; track bar 0..10 at 0; the scroll bar as wide as a list's
+  // (its only size the scripts do not set); events kept (see ResetMenuForm).
   void ResetValues();
 
  private:
