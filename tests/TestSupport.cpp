@@ -72,5 +72,7 @@ const auto* const kSetup = ::testing::AddGlobalTestEnvironment(new TGlobalSetup)
 // cache, D-Bus and X11 connections opened by SDL); the leak checker must not
 // count them as the game's leaks, whichever test happens to open them first.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\nleak:libcairo.so\n"
+         "leak:libpango-1.0.so\nleak:libpangocairo-1.0.so\nleak:libpangoft2-1.0.so\n"
+         "leak:libharfbuzz.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libpixman-1.so\n";
 }

@@ -126,6 +126,12 @@ TRectI Union(const TRectI& a, const TRectI& b) {
 }
 TRectI Inflate(const TRectI& r, int d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
 
+// The rich box keeps its text 6 px off both sides and 3 px off top and bottom.
+constexpr int RichMarginX = 6, RichMarginY = 3;
+TRectI RichTextArea(const TRectI& box) {
+  return {box.Left + RichMarginX, box.Top + RichMarginY, box.Right - RichMarginX, box.Bottom - RichMarginY};
+}
+
 TColor32 Ink(const TControl& c, TColor32 normal) {
   if (!c.Enabled) return pal::TextGrey;
   return FormColorToColor32(c.Font.Color, normal);
@@ -380,7 +386,7 @@ void DrawRich(TCanvas& cv, TRichEdit& r) {
   const TRectI box = r.BoundsRect();
   cv.Fill(box, FormColorToColor32(r.Color, pal::Field));
   cv.Frame(box, pal::FieldRim);
-  const TRectI inner = Inflate(box, -3);
+  const TRectI inner = RichTextArea(box);
   const TRectI cut = cv.Cut(inner);
   if (cut.Width() <= 0 || cut.Height() <= 0) return;
   const TRichLayout& lay = RichLayoutOf(r);
@@ -481,7 +487,7 @@ void Repaint(const TRectI& R) {
 
 const TRichLayout& RichLayoutOf(TRichEdit& R) {
   TRichCache& c = P().Rich;
-  const int w = std::max(1, R.Width - 6);
+  const int w = std::max(1, R.Width - 2 * RichMarginX);
   if (!c.Layout || c.Revision != R.Revision() || c.Width != w || !(c.Font == R.Font) || c.Alignment != R.Alignment) {
     TRichDefaults d;
     d.FontSize = R.Font.Size;
@@ -500,7 +506,7 @@ const TRichLayout& RichLayoutOf(TRichEdit& R) {
 void SyncRichScroll() {
   TRichEdit& r = MenuForm.RichEdit1;
   TScrollBar& s = MenuForm.ScrollBar1;
-  const int inner = std::max(1, r.Height - 6);
+  const int inner = std::max(1, r.Height - 2 * RichMarginY);
   const int h = RichLayoutOf(r).Height();
   s.PageSize = inner;
   s.Max = std::max(0, h - inner);
@@ -523,11 +529,9 @@ void ResetPainterState() {
 
 void ResetRichLayouts() { P().Rich = TRichCache{}; }
 
-void ReleaseWidgetCaches() {
-  ResetRichLayouts();
-  cairo_debug_reset_static_data();
-  FcFini();
-}
+// Only our own caches: cairo's and fontconfig's static data may still be held
+// by Pango's font map, and tearing them down under it aborts the process.
+void ReleaseWidgetCaches() { ResetRichLayouts(); }
 
 TOverlay PanelOverlay(std::vector<TRectI>& Changed) {
   Changed.clear();
