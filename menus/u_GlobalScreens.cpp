@@ -324,7 +324,11 @@ void ShowPrintResult(const std::string& Text) {
   MenuForm.Label4.Visible = true;
 }
 
-std::string ManualPdfPath() { return UserFolder + (Language == 1 ? "Quillory-Anleitung.pdf" : "Quillory-Manual.pdf"); }
+// The real path of the manual's PDF in the per-user folder (UserFolder is a
+// logical name with backslashes; cairo and the print client take real paths).
+std::string ManualPdfPath() {
+  return ResolvePath(UserFolder + (Language == 1 ? "Quillory-Anleitung.pdf" : "Quillory-Manual.pdf"));
+}
 
 void PrintManual() {
   const std::string client = FindPrintClient();
@@ -488,7 +492,8 @@ void LoadManualText(const std::string& FileName) {
   }
   r.AddLine("");
   r.AddLine("Sound System:");
-  r.AddLine("SDL2_mixer, by Sam Lantinga and the SDL team (zlib licence)");
+  r.AddLine(Language == 1 ? "SDL2_mixer, von Sam Lantinga und dem SDL-Team (zlib-Lizenz)"
+                          : "SDL2_mixer, by Sam Lantinga and the SDL team (zlib licence)");
 }
 
 // ---------------------------------------------------------------------------

@@ -461,6 +461,19 @@ struct Printing : mt::ShippedData {
   }
 };
 
+TEST_F(Printing, ThePdfGoesIntoThePerUserFolderAsTheGameNamesIt) {
+  // The game's per-user folder is a logical name ending in backslashes.
+  std::filesystem::create_directories(user / "Kiru" / "Quillory");
+  UserFolder = user.string() + "\\Kiru\\Quillory\\";
+  Build(11);
+  DoMenuAction(11, 2);
+  DoMenuAction(11, 4);
+  const auto real = user / "Kiru" / "Quillory" / "Quillory-Manual.pdf";
+  EXPECT_EQ(MenuScreens.LastManualPdf, real.string());
+  EXPECT_TRUE(std::filesystem::exists(real));
+  EXPECT_EQ(MenuForm.Label4.Caption.find('\\'), std::string::npos) << MenuForm.Label4.Caption;
+}
+
 TEST_F(Printing, ChoiceSaveAndPrint) {
   for (int lang : {0, 1}) {
     SCOPED_TRACE(lang);

@@ -14,17 +14,19 @@ struct TTexts {
   const char *Title, *Score, *Tiles, *Moves, *Time, *Hints, *Shuffles, *Mode;
   const char* Buttons[5];
   const char *Paused, *Won, *Lost, *NewHigh, *PauseHint, *GameOver, *Bonus;
+  // Between thousands: 1,000 in English, 1.000 in German.
+  const char* ThousandsSeparator;
 };
 
 const TTexts& TextsOf(int lang) {
   static const TTexts en{"Quillory", "Score", "Tiles", "Moves", "Time", "Hints", "Shuffles", "Mode",
                          {"Shuffle", "Hint", "Undo", "Pause", "Menu"},
                          "Game paused", "You won!", "Game lost", "New high score!", "Press P to continue",
-                         "Click to open the menu", "Bonus!"};
+                         "Click to open the menu", "Bonus!", ","};
   static const TTexts de{"Quillory", "Punkte", "Steine", "Züge", "Zeit", "Tipps", "Mischen", "Modus",
                          {"Mischen", "Tipp", "Zurück", "Pause", "Menü"},
                          "Spiel pausiert", "Gewonnen!", "Verloren", "Neuer Rekord!", "Weiter mit der Taste P",
-                         "Klicken öffnet das Menü", "Bonus!"};
+                         "Klicken öffnet das Menü", "Bonus!", "."};
   return lang == 1 ? de : en;
 }
 
@@ -127,7 +129,7 @@ void DrawTextSheet(cairo_t* cr, const TBoardArt& b, const TTexts& t) {
   // Glyphs: light digits with a dark outline, centred in their cells.
   for (int i = 0; i < 12; ++i) {
     const TArtRect r = b.Glyph(i);
-    const std::string s = i < 10 ? std::string(1, static_cast<char>('0' + i)) : i == 10 ? "," : ":";
+    const std::string s = i < 10 ? std::string(1, static_cast<char>('0' + i)) : i == 10 ? t.ThousandsSeparator : ":";
     SetRgb(cr, 0x000000, 0.6);
     double w, h;
     TextInk(cr, FontSans, true, 19, s, w, h);

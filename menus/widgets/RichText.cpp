@@ -362,6 +362,15 @@ TRichLayout::TRichLayout(const TRichDocument& Doc, const TRichDefaults& D, int W
     PangoLayout* lay = pango_layout_new(impl_->Ctx);
     pango_layout_set_width(lay, width_ * PANGO_SCALE);
     pango_layout_set_wrap(lay, PANGO_WRAP_WORD_CHAR);
+    {
+      // Tab stops every 110 screen pixels (at 96 dpi), so a table of keys
+      // and what they do lines up whatever the longest key's name.
+      const int step = static_cast<int>(110.0 * D.Dpi / 96.0 + 0.5);
+      PangoTabArray* tabs = pango_tab_array_new(8, TRUE);
+      for (int k = 0; k < 8; ++k) pango_tab_array_set_tab(tabs, k, PANGO_TAB_LEFT, (k + 1) * step);
+      pango_layout_set_tabs(lay, tabs);
+      pango_tab_array_free(tabs);
+    }
     const TAlignment al = para.Plain ? D.Alignment : para.Alignment;
     pango_layout_set_alignment(lay, al == taCenter ? PANGO_ALIGN_CENTER : al == taRight ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
     std::string text;
