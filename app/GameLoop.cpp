@@ -1,5 +1,6 @@
 #include "app/GameLoop.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/MainUnit.h"
@@ -111,21 +112,59 @@ void DrainEvents() {
   while (!MainState.LoopEnded && d->PollEvent(e)) DispatchEvent(e);
 }
 
+void AddDamagedBlocks(const std::vector<TRectI>& Damage, int Width, int Height, std::vector<std::uint8_t>& Marks,
+                      std::vector<TRectI>& Out) {
+  if (Damage.empty() || Width <= 0 || Height <= 0) return;
+  const int cols = (Width + DiffBlockWidth - 1) / DiffBlockWidth;
+  const int rows = (Height + DiffBlockHeight - 1) / DiffBlockHeight;
+  Marks.assign(static_cast<std::size_t>(cols) * rows, 0);
+  for (const TRectI& r : Damage) {
+    const int l = std::max(r.Left, 0), t = std::max(r.Top, 0);
+    const int rr = std::min(r.Right, Width), b = std::min(r.Bottom, Height);
+    if (l >= rr || t >= b) continue;
+    for (int by = t / DiffBlockHeight; by <= (b - 1) / DiffBlockHeight; ++by)
+      for (int bx = l / DiffBlockWidth; bx <= (rr - 1) / DiffBlockWidth; ++bx)
+        Marks[static_cast<std::size_t>(by) * cols + bx] = 1;
+  }
+  for (int by = 0; by < rows; ++by) {
+    const int top = by * DiffBlockHeight, bottom = std::min(top + DiffBlockHeight, Height);
+    int runStart = -1;
+    for (int bx = 0; bx <= cols; ++bx) {
+      const bool on = bx < cols && Marks[static_cast<std::size_t>(by) * cols + bx] != 0;
+      if (on && runStart < 0) runStart = bx;
+      if (!on && runStart >= 0) {
+        Out.push_back({runStart * DiffBlockWidth, top, std::min(bx * DiffBlockWidth, Width), bottom});
+        runStart = -1;
+      }
+    }
+  }
+}
+
+std::vector<TRectI> DamagedBlocks(const std::vector<TRectI>& Damage, int Width, int Height) {
+  std::vector<TRectI> out;
+  std::vector<std::uint8_t> marks;
+  AddDamagedBlocks(Damage, Width, Height, marks, out);
+  return out;
+}
+
 void PresentScene() {
   IDisplay* d = Display();
   if (!d || !MainState.FormShown || SceneBitmap.Empty()) return;
-  std::vector<TRectI> dirty;
+  // From the first present on, the scene keeps a list of what was drawn.
+  SceneBitmap.SetDamageTracking(true);
+  std::vector<TRectI>& dirty = LoopState.Dirty;
+  dirty.clear();
   TOverlay overlay;
   if (MainHooks.PanelOverlay) overlay = MainHooks.PanelOverlay(dirty);
-  const bool full = LoopState.FullPresent || LoopState.Shown.Width() != SceneBitmap.Width() ||
-                    LoopState.Shown.Height() != SceneBitmap.Height();
+  SceneBitmap.TakeDamage(LoopState.Damage);
+  const bool full = LoopState.FullPresent || LoopState.ShownWidth != SceneBitmap.Width() ||
+                    LoopState.ShownHeight != SceneBitmap.Height();
   if (full) {
     dirty.clear();
-    LoopState.Shown = SceneBitmap;
-  } else if (LoopState.SceneMayChange) {
-    std::vector<TRectI> scene = SceneDifferences(SceneBitmap, LoopState.Shown);
-    for (const TRectI& r : scene) SceneBitmap.DrawTo(LoopState.Shown, r.Left, r.Top, r);
-    dirty.insert(dirty.end(), scene.begin(), scene.end());
+    LoopState.ShownWidth = SceneBitmap.Width();
+    LoopState.ShownHeight = SceneBitmap.Height();
+  } else {
+    AddDamagedBlocks(LoopState.Damage, SceneBitmap.Width(), SceneBitmap.Height(), LoopState.Marks, dirty);
   }
   LoopState.SceneMayChange = false;
   if (!full && dirty.empty()) return;

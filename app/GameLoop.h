@@ -10,9 +10,11 @@
 // the frame still waits for its deadline. A loop more than two frames late
 // starts its deadlines afresh from now instead of running frames back to back.
 //
-// Presenting: the scene bitmap is compared with the last presented copy in
-// blocks; only the blocks that differ (and the menu panel's changed parts)
-// are presented, and a frame that changed nothing presents nothing.
+// Presenting: the scene bitmap keeps the list of rectangles drawn into it
+// (its damage tracking, switched on at the first present); each present takes
+// that list, marks the blocks of a 50 x 40 grid that it touches and presents
+// those blocks (runs of neighbours in a row merged) and the menu panel's
+// changed parts; a frame that drew nothing presents nothing.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,7 @@
 namespace q {
 
 constexpr int FramesPerSecond = 60;
-// Size of the blocks the scene is compared in.
+// Size of the blocks the scene is presented in.
 constexpr int DiffBlockWidth = 50;
 constexpr int DiffBlockHeight = 40;
 
@@ -34,13 +36,16 @@ struct TLoopState {
   std::uint64_t Frame = 0;  // number of the next frame since Base
   bool Started = false;
   bool FullPresent = true;  // present the whole scene next time
-  TBitmap32 Shown;          // the scene as last presented
+  int ShownWidth = 0, ShownHeight = 0;  // size of the scene as last presented
+  // Lists kept from frame to frame, so that presenting allocates nothing.
+  std::vector<TRectI> Damage, Dirty;
+  std::vector<std::uint8_t> Marks;
   std::uint64_t FramesRun = 0;
   std::uint64_t Presents = 0;
   std::string LastFrameError;  // the same error in the next frame is not shown again
   // The scene may have been drawn since the last present (an event was
-  // handled, or a frame ran in a state that draws). Paused behind the open
-  // menu the frames draw nothing, and the comparison is skipped.
+  // handled, or a frame ran in a state that draws); kept for the tests, the
+  // present itself goes by the scene's damage list.
   bool SceneMayChange = true;
   // The time of the frame being run: its deadline in whole milliseconds
   // (the monotonic clock's now when the loop had to start afresh).
@@ -66,6 +71,13 @@ std::vector<TRectI> SceneDifferences(const TBitmap32& A, const TBitmap32& B);
 // its millisecond the frame woke; outside a frame (the form's creation) it
 // reads the display's clock. Frequency 1000.
 const THiTimerSource& LoopTimerSource();
+
+// The blocks of the grid above touched by the rectangles of Damage, in rows
+// from the top, neighbouring blocks of a row merged into one rectangle.
+std::vector<TRectI> DamagedBlocks(const std::vector<TRectI>& Damage, int Width, int Height);
+// The same, appended to Out, with Marks as the grid's working memory.
+void AddDamagedBlocks(const std::vector<TRectI>& Damage, int Width, int Height, std::vector<std::uint8_t>& Marks,
+                      std::vector<TRectI>& Out);
 
 // One event to its handler (the menu panel first for mouse events while the
 // menu is open; keys and text always to the form).

@@ -30,13 +30,53 @@ void TBitmap32::SetSize(int width, int height) {
   pixels_.swap(fresh);
   width_ = width;
   height_ = height;
+  WholeDamaged();
 }
 
-void TBitmap32::Clear(TColor32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void TBitmap32::Clear(TColor32 c) {
+  std::fill(pixels_.begin(), pixels_.end(), c);
+  WholeDamaged();
+}
 
 void TBitmap32::Delete() {
   std::vector<TColor32>().swap(pixels_);
   width_ = height_ = 0;
+  WholeDamaged();
+}
+
+void TBitmap32::SetDamageTracking(bool On) {
+  if (damage_.On == On) return;
+  damage_.On = On;
+  damage_.Whole = false;
+  damage_.Rects.clear();
+}
+
+std::vector<TRectI> TBitmap32::TakeDamage() {
+  std::vector<TRectI> out;
+  TakeDamage(out);
+  return out;
+}
+
+void TBitmap32::TakeDamage(std::vector<TRectI>& Out) {
+  Out.clear();
+  if (damage_.Whole) {
+    if (!Empty()) Out.push_back(BoundsRect());
+  } else {
+    Out.swap(damage_.Rects);
+  }
+  damage_.Rects.clear();
+  damage_.Whole = false;
+}
+
+void TBitmap32::NoteDamage(const TRectI& R) {
+  if (damage_.Whole) return;
+  const TRectI c{std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, width_), std::min(R.Bottom, height_)};
+  if (c.Left >= c.Right || c.Top >= c.Bottom) return;
+  if (damage_.Rects.size() >= MaxDamageRects) {
+    damage_.Changed();
+    return;
+  }
+  damage_.Rects.push_back(c);
 }
 
 TColor32 TBitmap32::Pixel(int x, int y) const {
@@ -51,6 +91,7 @@ void TBitmap32::SetPixel(int x, int y, TColor32 c) {
     throw ERangeError("Pixel (" + std::to_string(x) + ", " + std::to_string(y) +
                       ") outside the bitmap");
   pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
+  AddDamage({x, y, x + 1, y + 1});
 }
 
 void TBitmap32::DrawTo(TBitmap32& Dest, int X, int Y) const { DrawTo(Dest, X, Y, BoundsRect()); }
@@ -355,6 +396,7 @@ void TBitmap32::DrawTo(TBitmap32& Dest, int X, int Y, const TRectI& Src) const {
   const int h = static_cast<int>(sb - st);
   const int srcX = static_cast<int>(sl), srcY = static_cast<int>(st);
   const int dstX = static_cast<int>(dx), dstY = static_cast<int>(dy);
+  Dest.AddDamage({dstX, dstY, dstX + w, dstY + h});
   if (DrawMode == dmOpaque) {
     for (int row = 0; row < h; ++row) CopyRow(Dest.ScanLine(dstY + row) + dstX, ScanLine(srcY + row) + srcX, w);
     return;
@@ -385,6 +427,7 @@ void IntensityToAlpha(TBitmap32& Dest, const TBitmap32& Mask) {
     const TColor32 alpha = (RedOf(mp) * 61u + GreenOf(mp) * 174u + BlueOf(mp) * 21u) >> 8;
     d[i] = (d[i] & 0x00FFFFFFu) | (alpha << 24);
   }
+  Dest.WholeDamaged();
 }
 
 void ChromaKey(TBitmap32& Bitmap, TColor32 Key) {
@@ -393,6 +436,7 @@ void ChromaKey(TBitmap32& Bitmap, TColor32 Key) {
   TColor32* p = Bitmap.Bits();
   for (std::size_t i = 0; i < n; ++i)
     if ((p[i] & 0x00FFFFFFu) == key) p[i] = key;
+  Bitmap.WholeDamaged();
 }
 
 // ---------------------------------------------------------------------------
@@ -511,6 +555,7 @@ void TBitmap32::LoadFromStream(TMemoryStream& Stream) {
   width_ = fresh.width_;
   height_ = fresh.height_;
   pixels_.swap(fresh.pixels_);
+  WholeDamaged();
 }
 
 char32_t Cp1252ToUnicode(std::uint8_t c) {

@@ -138,9 +138,58 @@ class TBitmap32 {
   int TextWidth(const std::string& Text) const;
   int TextHeight(const std::string& Text) const;
 
+  // Damage tracking, off by default (and then without cost beyond one test
+  // per write). While on, every write through this class adds the rectangle
+  // it touched, cut to the bitmap: DrawTo onto it, TextOut, SetPixel, Clear,
+  // SetSize, Delete, LoadFromStream, IntensityToAlpha, ChromaKey and an
+  // assignment to it (the last five count as the whole bitmap). Writes
+  // through Bits() or ScanLine() are not seen. A copy starts untracked; an
+  // assignment keeps the destination's tracking. A list that grows past
+  // MaxDamageRects turns into "the whole bitmap".
+  static constexpr std::size_t MaxDamageRects = 1024;
+  void SetDamageTracking(bool On);
+  bool DamageTracking() const { return damage_.On; }
+  // The rectangles written since the last call (the whole bitmap once when
+  // it changed as a whole), and an empty list from then on.
+  std::vector<TRectI> TakeDamage();
+  // The same into Out (its old contents dropped); the two lists trade their
+  // memory, so a caller that keeps Out allocates nothing in steady use.
+  void TakeDamage(std::vector<TRectI>& Out);
+  // Adds R (cut to the bitmap) while tracking is on.
+  void AddDamage(const TRectI& R) {
+    if (damage_.On) NoteDamage(R);
+  }
+
  private:
+  struct TDamage {
+    bool On = false, Whole = false;
+    std::vector<TRectI> Rects;
+    TDamage() = default;
+    TDamage(const TDamage&) {}
+    TDamage(TDamage&&) noexcept {}
+    TDamage& operator=(const TDamage&) {
+      Changed();
+      return *this;
+    }
+    TDamage& operator=(TDamage&&) noexcept {
+      Changed();
+      return *this;
+    }
+    ~TDamage() = default;
+    void Changed() {
+      if (!On) return;
+      Whole = true;
+      Rects.clear();
+    }
+  };
+  void NoteDamage(const TRectI& R);
+  void WholeDamaged() { damage_.Changed(); }
+  friend void IntensityToAlpha(TBitmap32& Dest, const TBitmap32& Mask);
+  friend void ChromaKey(TBitmap32& Bitmap, TColor32 Key);
+
   int width_ = 0, height_ = 0;
   std::vector<TColor32> pixels_;
+  TDamage damage_;
 };
 
 // Each pixel of Dest keeps its colour and takes as alpha the intensity of the

@@ -1,5 +1,7 @@
 #include "platform/SdlDisplay.h"
 
+#include "platform/SdlSystem.h"
+
 #include <SDL.h>
 #include <time.h>
 
@@ -203,6 +205,12 @@ TSdlDisplay::TSdlDisplay() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   videoUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  // No display answered and SDL fell back on an invisible driver that nobody
+  // asked for: that is no display.
+  if (videoUp_ && VideoOnInvisibleFallback()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoUp_ = false;
+  }
   if (videoUp_) SDL_StopTextInput();
 }
 

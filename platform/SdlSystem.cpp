@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace q {
 
@@ -37,10 +39,36 @@ bool AudioOutputPresent() {
   return present;
 }
 
+bool InvisibleFallbackDriver(const char* Driver, const char* Requested) {
+  if (Driver == nullptr) return false;
+  if (std::strcmp(Driver, "offscreen") != 0 && std::strcmp(Driver, "dummy") != 0) return false;
+  if (Requested == nullptr) return true;
+  // SDL reads the request as a list of driver names tried in turn.
+  const std::string_view list(Requested), name(Driver);
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    std::size_t to = list.find(',', from);
+    if (to == std::string_view::npos) to = list.size();
+    std::string_view item = list.substr(from, to - from);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (item.size() == name.size() && SDL_strncasecmp(item.data(), name.data(), name.size()) == 0) return false;
+    from = to + 1;
+  }
+  return true;
+}
+
+bool VideoOnInvisibleFallback() {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (requested == nullptr) requested = std::getenv("SDL_VIDEODRIVER");
+  return InvisibleFallbackDriver(SDL_GetCurrentVideoDriver(), requested);
+}
+
 bool VideoAvailable() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool fallback = VideoOnInvisibleFallback();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return !fallback;
 }
 
 }  // namespace q

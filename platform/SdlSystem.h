@@ -10,7 +10,18 @@ namespace q {
 // count its devices, the default output must also open.
 bool AudioOutputPresent();
 
-// SDL video starts: there is a display to open windows on.
+// SDL video starts: there is a display to open windows on. SDL's invisible
+// drivers ("offscreen", "dummy"), which SDL may fall back on when no display
+// answers, count only when SDL_VIDEODRIVER (or SDL's video-driver hint) names
+// them.
 bool VideoAvailable();
+
+// Driver is one SDL may run without a display, and Requested (the
+// SDL_VIDEODRIVER value, a comma-separated list, or null) does not name it.
+bool InvisibleFallbackDriver(const char* Driver, const char* Requested);
+
+// After SDL video has started: the driver it chose is such a fallback (see
+// above, with the environment and hint as they stand).
+bool VideoOnInvisibleFallback();
 
 }  // namespace q

@@ -1,5 +1,6 @@
 // Text on TBitmap32 through FreeType; fonts found through fontconfig. Faces
 // are opened once per (name, boldness, height) and kept for the program's life.
+#include <algorithm>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -116,6 +117,13 @@ void TBitmap32::TextOut(int X, int Y, const std::string& Text) {
                     (static_cast<TColor32>(rg) << 8) | static_cast<TColor32>(rb);
         }
       }
+    }
+    if (bm.width > 0 && bm.rows > 0) {
+      // Glyph boxes are far inside int range once cut to the bitmap.
+      const long long l = std::clamp<long long>(left, 0, width_), t = std::clamp<long long>(top, 0, height_);
+      const long long r = std::clamp<long long>(left + bm.width, 0, width_);
+      const long long b = std::clamp<long long>(top + bm.rows, 0, height_);
+      AddDamage({static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
     }
     penX += g->advance.x >> 6;
   }

@@ -47,6 +47,9 @@ void RedrawDirtyTiles();
 // reshuffle and of game over by GameIdle, by both transition ticks and by
 // TogglePause on pausing and resuming.
 void UpdateStatusDisplay();
+// Draws every status value again as last drawn (the caches), with no other
+// effect: for a tick that has laid a picture over the status column.
+void RedrawStatusValues();
 // Value (0..99999) in digit glyphs of BoardTextSheet, first glyph's top-left
 // at (X, Y), no leading zeros, the separator before the hundreds from 1000 on.
 void DrawNumber(std::int32_t Value, std::int16_t X, std::int16_t Y);

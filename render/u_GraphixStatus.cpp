@@ -39,6 +39,15 @@ void Erase(const TRect16& back) {
   BoardPicture->DrawTo(SceneBitmap, back.Left, back.Top, TRectI{back.Left, back.Top, back.Right, back.Bottom});
 }
 
+// The bar at p percent: the filled part, then the rest from the empty segment.
+void DrawTimeBarAt(std::uint8_t p, int X, int Y) {
+  const TStrip16& st = Geometry.TimeBarStrip;
+  const int w = st.Width, f = p * w / 100, o = p < 16 ? w : 0;
+  if (!ButtonSheet) return;
+  DrawSheetRect(ButtonSheet.get(), TRectI{st.X + o, st.Y, st.X + o + f, st.Y + st.Height}, X, Y);
+  DrawSheetRect(ButtonSheet.get(), TRectI{st.X + 2 * w + f, st.Y, st.X + 3 * w, st.Y + st.Height}, X + f, Y);
+}
+
 }  // namespace
 
 void DrawNumber(std::int32_t Value, std::int16_t X, std::int16_t Y) {
@@ -91,12 +100,7 @@ void DrawTimeBar(std::int16_t X, std::int16_t Y) {
     else if (rs.CachedTimeBar < 16 && p > 15 && ChannelPlaying(ch))
       StopChannel(ch);
   }
-  const TStrip16& st = Geometry.TimeBarStrip;
-  const int w = st.Width, f = p * w / 100, o = p < 16 ? w : 0;
-  if (ButtonSheet) {
-    DrawSheetRect(ButtonSheet.get(), TRectI{st.X + o, st.Y, st.X + o + f, st.Y + st.Height}, X, Y);
-    DrawSheetRect(ButtonSheet.get(), TRectI{st.X + 2 * w + f, st.Y, st.X + 3 * w, st.Y + st.Height}, X + f, Y);
-  }
+  DrawTimeBarAt(p, X, Y);
   rs.CachedTimeBar = p;
 }
 
@@ -130,6 +134,26 @@ void UpdateStatusDisplay() {
     DrawClock(s, g.ClockPos.X, g.ClockPos.Y);
     rs.CachedClock = static_cast<std::uint16_t>(s);
     if (Score > 0 && TilesLeft > 0) --Score;
+  }
+}
+
+void RedrawStatusValues() {
+  const TRenderState& rs = RenderState;
+  const TGeometry& g = Geometry;
+  const auto value = [](const TRect16& back, std::int32_t v, const TPoint16& at) {
+    Erase(back);
+    DrawNumber(v, at.X, at.Y);
+  };
+  value(g.ScoreBack, rs.CachedScore, g.ScorePos);
+  value(g.MovesBack, rs.CachedMoves, g.MovesPos);
+  value(g.TilesLeftBack, rs.CachedTilesLeft, g.TilesLeftPos);
+  if (GameState == gsGameOver) return;
+  if (GameIsTimed()) {
+    // 255 means "not drawn yet": nothing to draw again.
+    if (rs.CachedTimeBar <= 100) DrawTimeBarAt(rs.CachedTimeBar, g.TimeBarPos.X, g.TimeBarPos.Y);
+  } else {
+    Erase(g.ClockBack);
+    DrawClock(rs.CachedClock, g.ClockPos.X, g.ClockPos.Y);
   }
 }
 

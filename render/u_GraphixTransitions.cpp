@@ -91,6 +91,8 @@ void StartFadeTick() {
   }
   CopyBoardSnapshot();
   DrawBoardPictureBlended(static_cast<std::uint8_t>(t <= 50 ? 255 : 305 - t));
+  // The board area takes in the status column: its values go back on top.
+  RedrawStatusValues();
   DrawShuffleIcons();
   DrawHintIcons();
   DrawModeIcon();

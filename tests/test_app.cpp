@@ -804,7 +804,7 @@ TEST_F(AppTest, LateLoopStartsItsDeadlinesAfresh) {
   EXPECT_EQ(LoopState.FramesRun, 2u);  // waits for the next deadline
 }
 
-TEST_F(AppTest, PausedBehindTheMenuSkipsTheComparison) {
+TEST_F(AppTest, PausedBehindTheMenuPresentsOnlyWhatIsDrawn) {
   ResetLoopState();
   SceneBitmap.SetSize(800, 600);
   RenderState.BoardDrawn = true;
@@ -814,13 +814,16 @@ TEST_F(AppTest, PausedBehindTheMenuSkipsTheComparison) {
   RunFrame();
   RunFrame();
   EXPECT_EQ(display.Presents, 1);
-  SceneBitmap.SetPixel(10, 10, 0xFF00FF00);  // not looked at: no event, quiet frames
   RunFrame();
-  EXPECT_EQ(display.Presents, 1);
+  EXPECT_EQ(display.Presents, 1);  // quiet frames draw nothing
+  SceneBitmap.SetPixel(10, 10, 0xFF00FF00);  // anything drawn is presented
+  RunFrame();
+  EXPECT_EQ(display.Presents, 2);
+  EXPECT_EQ(display.PresentedRects.back(), (std::vector<TRectI>{{0, 0, 50, 40}}));
   display.PushMouse(TInputEvent::MouseMove, 5, 5);
   DrainEvents();
   RunFrame();
-  EXPECT_EQ(display.Presents, 2);
+  EXPECT_EQ(display.Presents, 2);  // an event that draws nothing presents nothing
 }
 
 TEST_F(AppTest, LoopPresentsOnlyChangedBlocks) {
@@ -832,7 +835,6 @@ TEST_F(AppTest, LoopPresentsOnlyChangedBlocks) {
   EXPECT_EQ(display.Presents, 1);
   EXPECT_TRUE(display.PresentedRects.back().empty());  // the whole scene first
   SceneBitmap.SetPixel(420, 130, 0xFFFF0000);
-  EXPECT_EQ(SceneDifferences(SceneBitmap, LoopState.Shown).size(), 1u);
   RunFrame();
   ASSERT_EQ(display.Presents, 2);
   EXPECT_EQ(display.PresentedRects.back(), (std::vector<TRectI>{{400, 120, 450, 160}}));
