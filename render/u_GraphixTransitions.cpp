@@ -41,11 +41,22 @@ void DrawBlankPanels() {
   DrawSheetRect(FaceSheet.get(), blank, g.Panel2X, g.Panel2Y);
 }
 
+namespace {
+// The snapshots cover the whole board area, the status column with it: its
+// values and the mode icon go back on top (the other icons and the buttons
+// are drawn at the end of every tick).
+void RedrawStatusColumn() {
+  RedrawStatusValues();
+  DrawModeIcon();
+}
+}  // namespace
+
 void ShuffleTransitionTick() {
   std::uint32_t t = GameClock - AnimStart;
   if (t <= 255) {
     CopyBoardSnapshot();
     DrawImageBlended(FaceDownSnapshot.get(), static_cast<std::uint8_t>(t));
+    RedrawStatusColumn();
   } else {
     bool lost = false;
     if (!ShuffleDealt) {
@@ -70,6 +81,7 @@ void ShuffleTransitionTick() {
     if (!lost) {
       CopyBoardSnapshot();
       DrawImageBlended(FaceDownSnapshot.get(), static_cast<std::uint8_t>(511 - t));
+      RedrawStatusColumn();
     }
   }
   DrawShuffleIcons();

@@ -86,4 +86,27 @@ TEST_F(StartFadeStatus, RedrawStatusValuesChangesNoState) {
   EXPECT_TRUE(OnlyInside({{0, 0, 40, 40}}));
 }
 
+// The reshuffle lays the board and the face-down board over the whole board
+// area too: every tick of it keeps the values and the mode icon on screen.
+TEST_F(StartFadeStatus, ReshuffleKeepsTheStatusColumn) {
+  Deal();
+  GameClock = AnimStart + 918;
+  StartFadeTick();
+  ASSERT_EQ(GameState, gsPlaying);
+  RenderFaceDownSnapshot();
+  GameState = gsReshuffling;
+  AnimStart = GameClock;
+  ShuffleDealt = false;
+  for (std::uint32_t t : {0u, 100u, 255u, 256u, 400u, 511u, 512u}) {
+    SCOPED_TRACE(t);
+    GameClock = AnimStart + t;
+    ShuffleTransitionTick();
+    UpdateStatusDisplay();
+    EXPECT_EQ(At(Geometry.ScorePos.X, Geometry.ScorePos.Y), GlyphColor(1));
+    EXPECT_EQ(At(Geometry.TilesLeftPos.X, Geometry.TilesLeftPos.Y), GlyphColor(4));
+    EXPECT_EQ(At(Geometry.ModeIconPos.X, Geometry.ModeIconPos.Y), IconColor(3));
+  }
+  EXPECT_EQ(GameState, gsPlaying);
+}
+
 }  // namespace
