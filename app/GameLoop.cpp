@@ -105,11 +105,25 @@ void DispatchEvent(const TInputEvent& E) {
   }
 }
 
+namespace {
+bool IsMouseButton(TInputEvent::TKind k) { return k == TInputEvent::MouseDown || k == TInputEvent::MouseUp; }
+bool MovesOrPresses(TInputEvent::TKind k) { return k == TInputEvent::MouseMove || IsMouseButton(k); }
+}  // namespace
+
 void DrainEvents() {
   IDisplay* d = Display();
   if (!d) return;
+  std::deque<TInputEvent>& pending = LoopState.Pending;
   TInputEvent e;
-  while (!MainState.LoopEnded && d->PollEvent(e)) DispatchEvent(e);
+  while (d->PollEvent(e)) pending.push_back(e);
+  while (!MainState.LoopEnded && !pending.empty()) {
+    // Events keep their order: a press that must wait holds back what follows.
+    if (IsMouseButton(pending.front().Kind) && LoopState.MouseSinceFrame) return;
+    const TInputEvent next = std::move(pending.front());
+    pending.pop_front();
+    if (MovesOrPresses(next.Kind)) LoopState.MouseSinceFrame = true;
+    DispatchEvent(next);
+  }
 }
 
 void AddDamagedBlocks(const std::vector<TRectI>& Damage, int Width, int Height, std::vector<std::uint8_t>& Marks,
@@ -198,6 +212,8 @@ void RunFrame() {
     LoopState.InFrame = false;
     if (!(quietBefore && QuietFrame())) LoopState.SceneMayChange = true;
   }
+  // The frame has seen the pointer and the buttons: a waiting press may go on.
+  LoopState.MouseSinceFrame = false;
   Guarded("showing a frame", [] { PresentScene(); });
 }
 

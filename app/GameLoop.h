@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/Bitmap32.h"
@@ -51,6 +52,13 @@ struct TLoopState {
   // (the monotonic clock's now when the loop had to start afresh).
   std::uint64_t FrameClockMs = 0;
   bool InFrame = false;
+  // Events taken from the display and not handled yet. A mouse press or
+  // release waits until a frame has run since the last mouse event, so the
+  // frame's hover test has seen where the pointer went and the buttons' test
+  // has seen the press: a quick tap, or a move and a click that arrive
+  // together, act as a slow click would.
+  std::deque<TInputEvent> Pending;
+  bool MouseSinceFrame = false;
 };
 
 extern TLoopState LoopState;

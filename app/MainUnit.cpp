@@ -479,7 +479,9 @@ void SceneMouseDown(TMouseButton, int, int) {
     }
     return;
   }
-  if (GameState == gsGameOver && GameOverTime == BannerShownTime) {
+  // The click opens the menu; one beside a menu that is already open (its
+  // panel did not take it) must not close it again.
+  if (GameState == gsGameOver && GameOverTime == BannerShownTime && !MenuOpen) {
     const TRect16& c = Geometry.ClipRect;
     if (MousePos.X > c.Left && MousePos.Y > c.Top && MousePos.X < c.Right && MousePos.Y < c.Bottom)
       ToggleMenu(false);

@@ -308,6 +308,13 @@ TEST_F(AppTest, GameOverClickAfterTheBannerOpensTheMenu) {
     SceneMouseDown(mbLeft, c.X, c.Y);
     EXPECT_EQ(MenuOpen, c.Opens) << c.X << "," << c.Y;
   }
+  // A click beside the open menu (the quit question, say) leaves it open.
+  GameOverTime = BannerShownTime;
+  MousePos = {300, 300};
+  SceneMouseDown(mbLeft, 300, 300);
+  ASSERT_TRUE(MenuOpen);
+  SceneMouseDown(mbLeft, 300, 300);
+  EXPECT_TRUE(MenuOpen);
 }
 
 // ---------------------------------------------------------------- game buttons
@@ -327,6 +334,34 @@ TEST_F(AppTest, ButtonHeldTriggersOnce) {
   GameState = gsPlaying;  // the transition ended; still held
   HandleGameButtons();
   EXPECT_EQ(GameState, gsPlaying);
+}
+
+// A tap (press and release between two frames), or a move and a click that
+// arrive together, act as a slow click: each press or release waits for a
+// frame after the mouse event before it, and the events keep their order.
+TEST_F(AppTest, AQuickTapOnAButtonActsLikeASlowClick) {
+  FourTiles();
+  GameState = gsPlaying;
+  ShufflesLeft = 4;
+  ShuffleAllowance = 4;
+  Geometry.ButtonRects[1] = {10, 10, 20, 20};
+  MainState.IdleInstalled = true;
+  display.PushMouse(TInputEvent::MouseMove, 15, 15);
+  display.PushMouse(TInputEvent::MouseDown, 15, 15);
+  display.PushMouse(TInputEvent::MouseUp, 15, 15);
+  display.PushKey(80);  // P: must not overtake the click
+  DrainEvents();
+  EXPECT_EQ(MousePos, (TScenePoint{15, 15}));
+  EXPECT_FALSE(MouseDown) << "the press waits for a frame";
+  RunFrame();
+  DrainEvents();
+  EXPECT_TRUE(MouseDown);
+  EXPECT_EQ(LoopState.Pending.size(), 2u) << "the release waits, and the key behind it";
+  RunFrame();  // the buttons' test sees the press
+  EXPECT_EQ(GameState, gsReshuffling);
+  DrainEvents();
+  EXPECT_FALSE(MouseDown);
+  EXPECT_TRUE(LoopState.Pending.empty());
 }
 
 TEST_F(AppTest, ButtonHeldThroughTransitionTriggersWhenPlayResumes) {
