@@ -3,12 +3,13 @@
 # make bench  builds an optimised tree and runs the benchmarks
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 # make long-play  the seeded bot's 10,000 games over every layout and mode
+# make monkey     100,000 frames of random input through the real event loop
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 
-.PHONY: all deps test release run bench clean fuzz fuzz-build fuzz-check fuzz-seed long-play
+.PHONY: all deps test release run bench clean fuzz fuzz-build fuzz-check fuzz-seed long-play monkey
 
 all: run
 
@@ -70,3 +71,10 @@ long-play:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS) --target test_long_play
 	QUILLORY_LONG_PLAY_GAMES=10000 $(TEST_DIR)/bin/test_long_play
+
+# 100,000 frames of random mouse and key input through the real event loop,
+# every layout in every mode, under the sanitizers with the leak checker.
+monkey:
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_WERROR=ON
+	cmake --build $(TEST_DIR) -j $(JOBS) --target test_monkey
+	QUILLORY_MONKEY_FRAMES=100000 $(TEST_DIR)/bin/test_monkey

@@ -205,6 +205,15 @@ void FormCreate() {
     LoadScrambledLines(UserFolder + "FavList.lst", sdUnscramble, FavList, ScrambleKey);
   else if (FileExists("FavList.lst"))
     LoadScrambledLines("FavList.lst", sdUnscramble, FavList, ScrambleKey);
+  {
+    // A damaged or foreign file reads as garbage: only names a layout could
+    // have are favourites (the next exit writes the list without the rest).
+    const std::size_t before = FavList.size();
+    std::erase_if(FavList, [](const std::string& n) { return n.size() > 255 || !IsPlainAssetName(n); });
+    if (FavList.size() != before)
+      ReportProblem("The favourites file is damaged: " + std::to_string(before - FavList.size()) +
+                    " lines that name no layout were left out");
+  }
   SortNamesNoCase(FavList);
   Trace("LoadLayout");
   LoadLayout(LayoutName);

@@ -9,6 +9,7 @@
 #   FUZZ_JOBS     targets run at once (default 4)
 #   FUZZ_CHECK=1  replay every corpus file first (any failure fails the run)
 #   FUZZ_MERGE=1  merge what the runs found into fuzz/corpus/<target>
+#   TMPDIR        where the targets' scratch folders go (/dev/shm by default)
 #
 # Each target runs in two parts, nine tenths and one tenth of the time (or
 # runs), so that the coverage at nine tenths of the run is known: "new" is
@@ -31,6 +32,9 @@ jobs="${FUZZ_JOBS:-4}"
 work="$build/fuzz-work"
 mkdir -p "$work"
 export QUILLORY_FUZZ_DATA="${QUILLORY_FUZZ_DATA:-$bin/DATAS}"
+# The targets' scratch folders on a memory file system when there is one:
+# every atomic write syncs to disk, which costs a disk ten times the run.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"

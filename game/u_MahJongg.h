@@ -116,6 +116,9 @@ struct THiScoreRecord {
   // Tables of other layouts whose records could not be written either; they
   // stay in memory until written (at the latest at exit).
   std::vector<TUnwrittenHiScores> Unwritten;
+  // Layouts whose file read damaged: the file is written anew at exit (the
+  // entries that read well), so that the damage is reported once.
+  std::vector<std::string> DamagedFiles;
 };
 
 struct TSelectionState {

@@ -229,9 +229,12 @@ void ReadHiScoreTable(const std::string& Name, THiScoreTable& Scores, THiScoreNa
     TStringList lines;
     LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
     const int damaged = ParseHiScores(lines, Scores, Names);
-    if (damaged > 0)
+    if (damaged > 0) {
       ReportProblem("High scores \"" + file + "\" are damaged: " + std::to_string(damaged) +
                     " entries could not be read and start empty");
+      auto& d = HiScoreRecord.DamagedFiles;
+      if (std::find(d.begin(), d.end(), Name) == d.end()) d.push_back(Name);
+    }
   } catch (const EGameError& e) {
     ReportProblem(std::string(e.what()) + "; the table starts empty");
   }
@@ -322,6 +325,23 @@ void SaveUnsavedHiScores() {
       ++it;
     }
   }
+  // Damaged files read since the start: written anew with the entries that
+  // read well, unless a record has rewritten them already.
+  for (const std::string& name : r.DamagedFiles) {
+    const std::string file = HiScoreFileName(name);
+    try {
+      TStringList lines;
+      LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
+      THiScoreTable scores;
+      THiScoreNames names;
+      if (ParseHiScores(lines, scores, names) > 0)
+        SaveScrambledLines(file, sdScramble, EncodeHiScores(scores, names), ScrambleKey);
+    } catch (const EGameError& e) {
+      ReportProblem(std::string("The damaged best scores of \"") + name + "\" could not be written anew (" + e.what() +
+                    ")");
+    }
+  }
+  r.DamagedFiles.clear();
 }
 
 // ---------------------------------------------------------------- saved game

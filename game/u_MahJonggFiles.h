@@ -77,7 +77,10 @@ void UseHiScoresOfCurrentLayout();
 void SaveHiScoresReporting();
 // The retry of every new best score that could not be written: the table in
 // use and the tables set aside when the table in use changed layout. What
-// fails again is reported and kept for the next retry.
+// fails again is reported and kept for the next retry. Then every file read
+// damaged since the start is written anew with the entries that read well
+// (unless a record rewrote it already), so a damaged or foreign file is
+// reported at one start only.
 void SaveUnsavedHiScores();
 
 // ---- Saved game ----

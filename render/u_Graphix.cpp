@@ -312,6 +312,7 @@ class TBoardPainter {
     col_ = col;
     row_ = row;
     if (!fixed_) f_ = WorkOutFrame();
+    if (!BoardPicture) return;  // no board loaded (before the start, after the exit)
     BoardPicture->DrawTo(target_, offX_, offY_);
     const TLayoutBounds& b = LayoutBounds;
     if (b.MinX > b.MaxX || b.MinY > b.MaxY) return;  // a layout without tiles

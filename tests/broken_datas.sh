@@ -16,6 +16,7 @@ cp "$game" "$work/quillory"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLORY_NO_MESSAGE_BOX=1 ASAN_OPTIONS=detect_leaks=0
 unset XDG_DATA_HOME
 cases=0 crashes=0 messages=0 fallbacks=0 wrong=0
+message_list="" fallback_list="" other_list=""
 
 # Runs the game on $work/DATAS; prints "ran", "message" or "crash <code>".
 run() {
@@ -53,11 +54,15 @@ while IFS= read -r f; do
     cases=$((cases + 1))
     case "$r" in
       crash*) crashes=$((crashes + 1)); echo "CRASH  $variant $f: $r" ;;
-      message) messages=$((messages + 1)); [ $variant = dropped ] && echo "message  without $f (line dropped)" ;;
-      ran) fallbacks=$((fallbacks + 1)); [ $variant = kept ] && { wrong=$((wrong + 1)); echo "NO MESSAGE  without $f (line kept)"; } ;;
-      *) echo "$r  $variant $f" ;;
+      message) messages=$((messages + 1)); [ $variant = dropped ] && message_list+=" $f" ;;
+      ran) fallbacks=$((fallbacks + 1)); [ $variant = dropped ] && fallback_list+=" $f"
+           [ $variant = kept ] && { wrong=$((wrong + 1)); echo "NO MESSAGE  without $f (line kept)"; } ;;
+      *) other_list+=" $f($variant: $r)"; [ $variant = kept ] && { wrong=$((wrong + 1)); echo "NO MESSAGE  without $f (line kept): $r"; } ;;
     esac
   done
 done < <(find . -type f | sort)
+echo "without the file and its line, ran on a fallback:${fallback_list:- none}"
+echo "without the file and its line, ended with the installation message:${message_list:- none}"
+echo "other ends:${other_list:- none}"
 echo "broken folders: $cases cases, $crashes crashes, $messages installation messages, $fallbacks ran on a fallback, $wrong kept lines without the message"
 [ $crashes -eq 0 ] && [ $wrong -eq 0 ]

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Kill during save: the real game (SDL's dummy video and audio drivers) with
 # a temporary HOME runs a few frames, is asked to quit (SIGTERM) and is killed
-# (SIGKILL) at a random moment of its exit, N times. After each kill every
-# per-user file must read back whole with the game's own readers (old or new
-# content: never a part, never a temporary left behind), and the next start
-# must succeed (it starts, and ends normally when asked).
+# (SIGKILL) at a random moment of its exit, N times. After each kill:
+#  - every per-user file must read back whole with the game's own readers (its
+#    old or its new content, never a part), and no file that was there before
+#    may be gone;
+#  - a temporary ".NAME.XXXXXX" that a killed write left beside NAME is not a
+#    broken file (NAME itself is untouched, and the next write of NAME removes
+#    it): such leftovers are counted, and the most seen at once is printed;
+#  - the next start must succeed (it starts, and ends normally when asked).
 # Usage: kill_during_save.sh QUILLORY CHECKER [N]   (N = 1000 by default)
 set -uo pipefail
 game=$1
@@ -13,23 +17,36 @@ n=${3:-1000}
 datas="$(dirname "$game")/DATAS"
 home=$(mktemp -d /tmp/quillory-kill-XXXXXX)
 trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_DATA_HOME= SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLORY_NO_MESSAGE_BOX=1
+export HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLORY_NO_MESSAGE_BOX=1
 export ASAN_OPTIONS=detect_leaks=0
 unset XDG_DATA_HOME
 appdata="$home/.local/share"
+user="$appdata/Kiru/Quillory"
 
 # Starts the game and waits until it has run a few frames (its per-user
 # folder exists and a little time passed).
 start() {
   "$game" >>"$home/game.log" 2>&1 &
   pid=$!
-  for _ in $(seq 100); do [ -d "$appdata/Kiru/Quillory" ] && break; sleep 0.05; done
+  for _ in $(seq 100); do [ -d "$user" ] && break; sleep 0.05; done
   sleep 0.$((RANDOM % 5 + 3))
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
     echo "start failed (exit $?)"
+    tail -5 "$home/game.log"
     return 1
   fi
+}
+
+# The game's own files of the per-user folder (leftover temporaries aside).
+files_now() {
+  (cd "$user" 2>/dev/null && find . -type f ! -name '.*' | sort)
+}
+
+# Inode and name of each of the game's files: a file replaced by a write has a
+# new inode.
+inodes_now() {
+  (cd "$user" 2>/dev/null && find . -type f ! -name '.*' -printf '%i %p\n' | sort)
 }
 
 # A first clean run, so that there are files to lose.
@@ -39,27 +56,53 @@ wait "$pid"
 rc=$?
 [ $rc -eq 0 ] || { echo "the first run ended with $rc"; tail "$home/game.log"; exit 1; }
 
-broken=0
-failed=0
+broken=0 failed=0 killed=0 ended=0 most_leftovers=0 with_leftovers=0
+declare -a by_replaced=()
 for i in $(seq "$n"); do
+  : >"$home/game.log"
+  before=$(files_now)
   if ! start; then
     failed=$((failed + 1))
     continue
   fi
+  inodes_before=$(inodes_now)
   kill -TERM "$pid"
-  # A random moment of the exit: 0 to 400 ms after the request.
-  sleep "0.$(printf '%03d' $((RANDOM % 400)))"
+  # A random moment of the exit, which writes its files in its first few ms
+  # and ends after about 100 ms: three kills in four 0 to 12 ms after the
+  # request, the others 0 to 150 ms.
+  if [ $((RANDOM % 4)) -ne 0 ]; then delay=$((RANDOM % 12)); else delay=$((RANDOM % 150)); fi
+  sleep "0.$(printf '%03d' $delay)"
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  if ! out=$("$check" "$datas" "$appdata" 2>&1); then
+  rc=$?
+  if [ $rc -eq 0 ]; then ended=$((ended + 1)); else killed=$((killed + 1)); fi
+  # How many files the exit had replaced when it ended or was killed.
+  replaced=$(comm -13 <(echo "$inodes_before") <(inodes_now) | wc -l)
+  by_replaced[$replaced]=$(( ${by_replaced[$replaced]:-0} + 1 ))
+  out=$("$check" "$datas" "$appdata" 2>&1)
+  ok=$?
+  lost=$(comm -23 <(echo "$before") <(files_now))
+  if [ $ok -ne 0 ] || [ -n "$lost" ]; then
     broken=$((broken + 1))
-    echo "kill $i: $out" | grep -v '^ok'
+    echo "kill $i:"
+    echo "$out" | grep -v '^ok\|^files '
+    [ -n "$lost" ] && echo "lost: $lost"
   fi
+  left=$(echo "$out" | awk '/^files /{print $6}')
+  left=${left:-0}
+  [ "$left" -gt 0 ] && with_leftovers=$((with_leftovers + 1))
+  [ "$left" -gt "$most_leftovers" ] && most_leftovers=$left
   [ $((i % 100)) -eq 0 ] && echo "after $i kills: files broken $broken, starts failed $failed"
 done
-# The last start ends normally.
+# The last start ends normally, and its exit clears every leftover.
 start || failed=$((failed + 1))
 kill -TERM "$pid"
 wait "$pid" || failed=$((failed + 1))
-echo "kill trials: $n, files broken: $broken, starts failed: $failed"
+final=$("$check" "$datas" "$appdata" 2>&1) || broken=$((broken + 1))
+echo "kill trials: $n ($killed killed during the exit, $ended had ended already), files broken: $broken," \
+  "starts failed: $failed, trials leaving a temporary: $with_leftovers, most temporaries at once: $most_leftovers," \
+  "after the last normal exit: $(echo "$final" | tail -1)"
+replaced_line="files replaced by the exit when it was killed or ended:"
+for k in "${!by_replaced[@]}"; do replaced_line+=" $k in ${by_replaced[$k]} trials;"; done
+echo "$replaced_line"
 [ $broken -eq 0 ] && [ $failed -eq 0 ]

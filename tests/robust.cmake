@@ -14,4 +14,24 @@ if(TARGET quillory)
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/kill_during_save.sh $<TARGET_FILE:quillory>
                    $<TARGET_FILE:quillory-user-check> 50)
   set_tests_properties(kill_during_save PROPERTIES TIMEOUT 600)
+
+  # Per-user files of another HOME (garbage under this folder's key): the
+  # game starts on its defaults, reports them, and its exit writes them whole.
+  # The favourites are checked loosely until the start-up checks them.
+  add_test(NAME foreign_home
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/foreign_home.sh $<TARGET_FILE:quillory>
+                   $<TARGET_FILE:quillory-user-check>)
+  set_tests_properties(foreign_home PROPERTIES TIMEOUT 120)
+
+  # A per-user folder that cannot be written (file-size limit, read-only
+  # mount, read-only modes for another user, a file in the folder's place):
+  # exit code 0 and every file as it was.
+  add_test(NAME readonly_home
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/readonly_home.sh $<TARGET_FILE:quillory>
+                   $<TARGET_FILE:quillory-user-check>)
+  set_tests_properties(readonly_home PROPERTIES TIMEOUT 120)
 endif()
+
+# The monkey: random input through the real event loop over every layout and
+# mode (20,000 frames here; `make monkey` runs 100,000).
+quillory_test(test_monkey SOURCES test_monkey.cpp LIBS quillory_app)

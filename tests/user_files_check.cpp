@@ -1,7 +1,14 @@
 // Reads every per-user file of the game with the game's own readers and says
 // whether each reads back whole (the kill-during-save script):
 //   quillory-user-check DATAS_FOLDER APPDATA_FOLDER
-// One line per file; exit code 1 when any file is damaged.
+// (and two helpers of the other scripts, below).
+// One line per file: "ok", "DAMAGED", or "leftover" for the temporary
+// ".NAME.XXXXXX" of a write that was killed before its rename (the file itself
+// is untouched by it, and the next write of NAME removes it). The last line
+// counts them: "files N damaged D leftovers L". Exit code 1 when any file is
+// damaged (a leftover is not).
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -13,6 +20,19 @@
 #include "platform/Errors.h"
 #include "platform/Report.h"
 #include "services/u_Encrypt.h"
+
+namespace {
+
+// ".NAME.XXXXXX": the temporary an atomic write of NAME makes beside it
+// (mkstemp's six characters of letters and digits).
+bool IsLeftoverTemporary(const std::string& f) {
+  if (f.size() < 9 || f[0] != '.' || f[f.size() - 7] != '.') return false;
+  for (std::size_t i = f.size() - 6; i < f.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(f[i]))) return false;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // quillory-user-check --drop-line DATAS NAME: FILELIST.TXT of DATAS without
@@ -28,6 +48,22 @@ int main(int argc, char** argv) {
     q::SaveScrambledLines("FILELIST.TXT", q::sdScramble, out, q::ScrambleKey);
     return 0;
   }
+  // quillory-user-check --write-extra APPDATA: a high-score table of
+  // "Traditional" with two records and two favourites, written with the
+  // game's own writers, so that a per-user folder holds every kind of file.
+  if (argc == 3 && std::string(argv[1]) == "--write-extra") {
+    q::ScrambleKey = q::BuildScrambleKey;
+    const std::string base = std::string(argv[2]) + "\\Kiru\\Quillory\\";
+    q::THiScoreTable s{};
+    q::THiScoreNames n{};
+    s[0][0] = 1234;
+    n[0][0] = "Ada";
+    s[9][1] = 4321;
+    n[9][1] = "Grace";
+    q::SaveScrambledLines(base + "HiScore\\Traditional.hi", q::sdScramble, q::EncodeHiScores(s, n), q::ScrambleKey);
+    q::SaveScrambledLines(base + "FavList.lst", q::sdScramble, {"Cross", "Traditional"}, q::ScrambleKey);
+    return 0;
+  }
   if (argc != 3) {
     std::cerr << "usage: quillory-user-check DATAS_FOLDER APPDATA_FOLDER\n";
     return 2;
@@ -38,7 +74,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(argv[1]);
   const std::string base = std::string(argv[2]) + "\\Kiru\\Quillory\\";
   const std::filesystem::path real = std::filesystem::path(argv[2]) / "Kiru" / "Quillory";
-  int bad = 0;
+  int bad = 0, files = 0, leftovers = 0;
   auto lines = [&](const std::string& name, TStringList& l) {
     LoadScrambledLines(base + name, sdUnscramble, l, ScrambleKey);
   };
@@ -50,6 +86,12 @@ int main(int argc, char** argv) {
     for (char& c : logical)
       if (c == '/') c = '\\';
     const std::string up = UpperCaseAscii(logical);
+    if (IsLeftoverTemporary(e.path().filename().string())) {
+      std::cout << "leftover " << rel << "\n";
+      ++leftovers;
+      continue;
+    }
+    ++files;
     bool good = true;
     ResetGlobalState();
     ResetMahJonggState();
@@ -73,10 +115,13 @@ int main(int argc, char** argv) {
         THiScoreNames n{};
         good = ParseHiScores(l, s, n) == 0 && l.size() == 108;
       } else if (up == "FAVLIST.LST") {
+        // Layout names: plain names without control characters (a loose
+        // check, only not empty, with QUILLORY_LOOSE_FAVOURITES=1).
         lines(logical, l);
-        for (const auto& x : l) good = good && !x.empty();
+        const bool loose = std::getenv("QUILLORY_LOOSE_FAVOURITES") != nullptr;
+        for (const auto& x : l) good = good && !x.empty() && (loose || IsPlainAssetName(x));
       } else {
-        // Anything else (a temporary left behind) is a broken save.
+        // Anything else is no file of the game's: a broken save.
         good = false;
       }
     } catch (const EGameError&) {
@@ -85,5 +130,6 @@ int main(int argc, char** argv) {
     std::cout << (good ? "ok      " : "DAMAGED ") << rel << "\n";
     bad += !good;
   }
+  std::cout << "files " << files << " damaged " << bad << " leftovers " << leftovers << "\n";
   return bad ? 1 : 0;
 }

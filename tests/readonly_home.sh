@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# A per-user folder that cannot be written: the real game (dummy video and
+# audio) starts on the files a normal run left there (settings, saved game, a
+# high-score table, favourites), runs a few frames and is asked to quit. It
+# must end with exit code 0, report what it could not write, and leave every
+# file exactly as it was (no file lost, changed or left behind). The ways the
+# folder cannot be written (the tests run as root, where chmod alone stops
+# nothing):
+#   fsize     a file-size limit of 0 (RLIMIT_FSIZE, SIGXFSZ ignored)
+#   ro-mount  the folder bind-mounted read-only (needs unshare -m; skipped
+#             when the system does not allow it)
+#   chmod     folder and files read-only, the game run as user nobody
+#             (skipped when not root or setpriv is missing)
+#   file      the folder's path is a file ($HOME/.local/share/Kiru)
+# Usage: readonly_home.sh QUILLORY CHECKER
+set -uo pipefail
+game=$1
+check=$2
+work=$(mktemp -d /tmp/quillory-readonly-XXXXXX)
+chmod 755 "$work"
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLORY_NO_MESSAGE_BOX=1 ASAN_OPTIONS=detect_leaks=0
+unset XDG_DATA_HOME
+cases=0 failed=0 skipped=""
+
+# Runs "$@" (the game under a wrapper) in HOME $home for a few frames and asks
+# it to quit; the log goes through a pipe (a file-size limit must not stop it).
+run_game() {
+  local log=$1
+  shift
+  HOME="$home" "$@" > >(cat >"$log") 2>&1 &
+  local pid=$!
+  sleep 1.2
+  if ! kill -0 $pid 2>/dev/null; then
+    wait $pid
+    echo "ended by itself ($?)"
+    return
+  fi
+  kill -TERM $pid
+  wait $pid
+  local rc=$?
+  sleep 0.1  # the log's cat drains
+  if grep -aq "ERROR: AddressSanitizer\|runtime error" "$log"; then echo "sanitizer report"; else echo "exit $rc"; fi
+}
+
+snapshot() { (cd "$1" && find . -printf '%p %y %s\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+
+# A home with the files of a normal run.
+fresh_home() {
+  home=$(mktemp -d "$work/home-XXXXXX")
+  chmod 755 "$home"
+  user="$home/.local/share/Kiru/Quillory"
+  local r
+  r=$(run_game "$home/first.log" "$game")
+  [ "$r" = "exit 0" ] || { echo "the normal run failed: $r"; cat "$home/first.log"; exit 1; }
+  "$check" --write-extra "$home/.local/share"
+}
+
+one_case() {
+  local name=$1 outcome=$2 log=$3 before=$4 after=$5
+  cases=$((cases + 1))
+  local reports
+  reports=$(grep -ac '^quillory: ' "$log")
+  if [ "$outcome" = "exit 0" ] && [ "$before" = "$after" ]; then
+    echo "$name: exit 0, files unchanged, $reports problems reported"
+  else
+    failed=$((failed + 1))
+    echo "$name: FAILED ($outcome; files $([ "$before" = "$after" ] && echo unchanged || echo CHANGED))"
+    diff <(echo "$before") <(echo "$after") | head -20
+    grep -a . "$log" | head -20
+  fi
+  grep -a '^quillory: ' "$log" | sed 's/^/    /'
+}
+
+# --- fsize
+fresh_home
+before=$(snapshot "$user")
+r=$(trap '' XFSZ; run_game "$home/log" prlimit --fsize=0 "$game")
+one_case fsize "$r" "$home/log" "$before" "$(snapshot "$user")"
+
+# --- ro-mount
+fresh_home
+if unshare -m --propagation private true 2>/dev/null; then
+  before=$(snapshot "$user")
+  r=$(run_game "$home/log" unshare -m --propagation private sh -c \
+        'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1"' "$user" "$game")
+  one_case ro-mount "$r" "$home/log" "$before" "$(snapshot "$user")"
+else
+  skipped+=" ro-mount"
+fi
+
+# --- chmod (as nobody)
+fresh_home
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  find "$user" -type d -exec chmod 555 {} +
+  find "$user" -type f -exec chmod 444 {} +
+  before=$(snapshot "$user")
+  r=$(run_game "$home/log" setpriv --reuid=65534 --regid=65534 --clear-groups "$game")
+  one_case chmod "$r" "$home/log" "$before" "$(snapshot "$user")"
+else
+  skipped+=" chmod"
+fi
+
+# --- file: the folder's path is a file
+home=$(mktemp -d "$work/home-XXXXXX")
+mkdir -p "$home/.local/share"
+echo "not a folder" >"$home/.local/share/Kiru"
+before=$(snapshot "$home/.local/share")
+r=$(run_game "$home/log" "$game")
+one_case file "$r" "$home/log" "$before" "$(snapshot "$home/.local/share")"
+
+echo "unwritable per-user folders: $cases cases, $failed failed${skipped:+, skipped:$skipped}"
+[ $failed -eq 0 ]
