@@ -144,6 +144,16 @@ TEST(RendererEffects, HintPulseAndHoverFadeFollowTheirCurves) {
   for (auto [e, dir, s] : slide) EXPECT_EQ(RemovalSlide(e, static_cast<std::int16_t>(dir)), s) << e;
 }
 
+TEST_F(Renderer, WithoutABoardNothingIsDrawn) {
+  // Before the start's loaders ran, or after the exit freed the pictures.
+  BoardPicture.reset();
+  TBitmap32 target(40, 40);
+  target.Clear(0xFF123456u);
+  RenderBoard(target, 0, 0);
+  RenderBoardFixedFace(target, 0, 0, 4, 6);
+  EXPECT_EQ(target.Pixel(20, 20), 0xFF123456u);
+}
+
 TEST_F(Renderer, FaceAndBodyLooks) {
   struct Case {
     const char* what;
