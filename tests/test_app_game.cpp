@@ -220,39 +220,6 @@ TEST_F(AppGameTest, DamagedSettingsNeverStopTheStart) {
 
 // ---------------------------------------------------------------- a whole game
 
-// Where the hover test finds tile T on top (the scan of the game model).
-bool PointOfTile(std::uint32_t T, int& PX, int& PY) {
-  const TGeometry& g = Geometry;
-  const TTile& t = Tiles[static_cast<long>(T)];
-  const int left = t.X * g.StepX + g.OriginX + t.Layer * g.LayerDX + g.HitOffsetX;
-  const int top = t.Y * g.StepY + g.OriginY + t.Layer * g.LayerDY + g.HitOffsetY;
-  const int xs[] = {g.HitWidth / 2, g.HitWidth / 4, 3 * g.HitWidth / 4};
-  const int ys[] = {g.HitHeight / 2, g.HitHeight / 4, 3 * g.HitHeight / 4};
-  for (int dx : xs)
-    for (int dy : ys) {
-      const TScenePoint keep = MousePos;
-      const TSelectionState keepSel = SelectionState;
-      const TRenderState keepRender = RenderState;
-      MousePos = {left + dx, top + dy};
-      UpdateHoverTile();
-      const bool hit = SelectionState.HoverTile == T;
-      MousePos = keep;
-      SelectionState = keepSel;
-      RenderState = keepRender;
-      if (hit) {
-        PX = left + dx;
-        PY = top + dy;
-        return true;
-      }
-    }
-  return false;
-}
-
-bool Matching(std::uint32_t A, std::uint32_t B) {
-  const int ga = Tiles[static_cast<long>(A)].MatchGroup, gb = Tiles[static_cast<long>(B)].MatchGroup;
-  return SumOfTen ? ga + gb == 10 : ga == gb;
-}
-
 // The player: closes the menu, then clicks free pairs found from the model.
 struct TPlayer {
   std::string Name = "Tester";

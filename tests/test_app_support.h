@@ -98,4 +98,41 @@ inline std::vector<std::string> TakeLog() {
   return l;
 }
 
+// A point of the scene where the hover test finds tile T on top (the scan of
+// the game model), the model's state left as it was; false when there is none.
+inline bool PointOfTile(std::uint32_t T, int& PX, int& PY) {
+  using namespace q;
+  const TGeometry& g = Geometry;
+  const TTile& t = Tiles[static_cast<long>(T)];
+  const int left = t.X * g.StepX + g.OriginX + t.Layer * g.LayerDX + g.HitOffsetX;
+  const int top = t.Y * g.StepY + g.OriginY + t.Layer * g.LayerDY + g.HitOffsetY;
+  const int xs[] = {g.HitWidth / 2, g.HitWidth / 4, 3 * g.HitWidth / 4};
+  const int ys[] = {g.HitHeight / 2, g.HitHeight / 4, 3 * g.HitHeight / 4};
+  for (int dx : xs)
+    for (int dy : ys) {
+      const TScenePoint keep = MousePos;
+      const TSelectionState keepSel = SelectionState;
+      const TRenderState keepRender = RenderState;
+      MousePos = {left + dx, top + dy};
+      UpdateHoverTile();
+      const bool hit = SelectionState.HoverTile == T;
+      MousePos = keep;
+      SelectionState = keepSel;
+      RenderState = keepRender;
+      if (hit) {
+        PX = left + dx;
+        PY = top + dy;
+        return true;
+      }
+    }
+  return false;
+}
+
+// Tiles A and B match under the current rule.
+inline bool Matching(std::uint32_t A, std::uint32_t B) {
+  using namespace q;
+  const int ga = Tiles[static_cast<long>(A)].MatchGroup, gb = Tiles[static_cast<long>(B)].MatchGroup;
+  return SumOfTen ? ga + gb == 10 : ga == gb;
+}
+
 }  // namespace qt
