@@ -13,6 +13,8 @@
 #include "tests/test_rules_support.h"
 
 using namespace q;
+using qt::FaceMultiset;
+using qt::RecountMoves;
 
 namespace {
 
@@ -62,26 +64,6 @@ class ShippedRules : public ::testing::TestWithParam<std::string> {
   std::filesystem::path previous_, user_;
 };
 
-std::array<int, 43> FaceMultiset() {
-  std::array<int, 43> m{};
-  for (int i = 1; i <= TileCount; ++i) ++m[static_cast<std::size_t>(std::abs(Tiles[i].Face))];
-  return m;
-}
-
-// Open moves recounted from the tiles' own flags.
-int RecountMoves() {
-  std::array<int, 35> c{};
-  for (int i = 1; i <= TileCount; ++i)
-    if (Tiles[i].Face > 0 && Tiles[i].Free) ++c[static_cast<std::size_t>(Tiles[i].MatchGroup)];
-  int moves = 0;
-  if (SumOfTen) {
-    for (int r = 1; r <= 4; ++r) moves += std::min(c[static_cast<std::size_t>(r)], c[static_cast<std::size_t>(10 - r)]);
-    moves += c[5] / 2;
-  } else {
-    for (int g = 1; g <= 34; ++g) moves += std::max(0, c[static_cast<std::size_t>(g)] - 1);
-  }
-  return moves;
-}
 
 }  // namespace
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,30 @@ namespace qt {
 
 // Sample handle of a slot in the fixture: 100 + slot.
 constexpr std::uint32_t SampleOf(int slot) { return 100u + static_cast<std::uint32_t>(slot); }
+
+// How many tiles of each face the layout holds, removed ones included.
+inline std::array<int, 43> FaceMultiset() {
+  using namespace q;
+  std::array<int, 43> m{};
+  for (int i = 1; i <= TileCount; ++i) ++m[static_cast<std::size_t>(std::abs(Tiles[i].Face))];
+  return m;
+}
+
+// Open moves recounted from the tiles' own flags.
+inline int RecountMoves() {
+  using namespace q;
+  std::array<int, 35> c{};
+  for (int i = 1; i <= TileCount; ++i)
+    if (Tiles[i].Face > 0 && Tiles[i].Free) ++c[static_cast<std::size_t>(Tiles[i].MatchGroup)];
+  int moves = 0;
+  if (SumOfTen) {
+    for (int r = 1; r <= 4; ++r) moves += std::min(c[static_cast<std::size_t>(r)], c[static_cast<std::size_t>(10 - r)]);
+    moves += c[5] / 2;
+  } else {
+    for (int g = 1; g <= 34; ++g) moves += std::max(0, c[static_cast<std::size_t>(g)] - 1);
+  }
+  return moves;
+}
 
 inline void ResetAll() {
   q::ResetMahJonggState();
