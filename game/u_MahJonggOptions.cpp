@@ -35,13 +35,24 @@ std::string GameText(int Line) {
   return std::string();
 }
 
+std::string GroupedScore(std::uint32_t Value, std::uint8_t Lang) {
+  const char separator = Lang == 1 ? '.' : ',';
+  const std::string digits = std::to_string(Value);
+  std::string t;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) t += separator;
+    t += digits[i];
+  }
+  return t;
+}
+
 std::string BuildRecordText(std::uint8_t Mode, bool ShortForm) {
   const bool inRange = Mode < GameModeCount && ShownScoreCategory < ScoreCategoryCount;
   const std::uint16_t s = inRange ? StoredHiScores[Mode][ShownScoreCategory] : 0;
   const std::string n = inRange ? HiScoreNames[Mode][ShownScoreCategory] : std::string();
-  if (ShortForm) return GameText(1) + std::to_string(s) + CRLF + GameText(2) + n;
+  if (ShortForm) return GameText(1) + GroupedScore(s, Language) + CRLF + GameText(2) + n;
   std::string t = GameText(4) + std::to_string(PreviewTileCount) + CRLF;
-  if (s != 0) return t + GameText(1) + std::to_string(s) + " " + GameText(2) + n;
+  if (s != 0) return t + GameText(1) + GroupedScore(s, Language) + " " + GameText(2) + n;
   return t + GameText(0);
 }
 

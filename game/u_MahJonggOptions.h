@@ -35,11 +35,17 @@ std::uint8_t ValidGameMode(std::uint8_t Mode, std::uint8_t Current);
 // Texts line n, or empty (reported once per line) when the file lacks it.
 std::string GameText(int Line);
 
+// Value in decimal as the status column writes it: from 1000 on, every three
+// digits from the right are parted by the language's thousands separator,
+// "." for German (Lang 1) and "," otherwise: 1,370 and 1.370; 999 stays 999.
+std::string GroupedScore(std::uint32_t Value, std::uint8_t Lang);
+
 // The record text of Mode in ShownScoreCategory from StoredHiScores and
-// HiScoreNames. Short: line 1, score, CR LF, line 2, name. Long with a
-// record: line 4, PreviewTileCount, CR LF, line 1, score, " ", line 2, name;
-// long without: line 4, PreviewTileCount, CR LF, line 0. A mode above 17 or a
-// category above 2 reads as no record.
+// HiScoreNames, the score written by GroupedScore in the current Language.
+// Short: line 1, score, CR LF, line 2, name. Long with a record: line 4,
+// PreviewTileCount, CR LF, line 1, score, " ", line 2, name; long without:
+// line 4, PreviewTileCount, CR LF, line 0. A mode above 17 or a category
+// above 2 reads as no record.
 std::string BuildRecordText(std::uint8_t Mode, bool ShortForm);
 
 // The main menu's description of the current mode: tile count, level, aid,

@@ -46,13 +46,70 @@ TEST_F(Texts, RecordTexts) {
   EXPECT_EQ(BuildRecordText(3, true), "<1>0\r\n<2>");
   StoredHiScores[3][1] = 1234;
   HiScoreNames[3][1] = "Ann";
-  EXPECT_EQ(BuildRecordText(3, false), "<4>144\r\n<1>1234 <2>Ann");
-  EXPECT_EQ(BuildRecordText(3, true), "<1>1234\r\n<2>Ann");
+  EXPECT_EQ(BuildRecordText(3, false), "<4>144\r\n<1>1,234 <2>Ann");
+  EXPECT_EQ(BuildRecordText(3, true), "<1>1,234\r\n<2>Ann");
   // Another category shows its own record.
   ShownScoreCategory = 2;
   EXPECT_EQ(BuildRecordText(3, false), "<4>144\r\n<0>");
   // A mode above 17 reads as no record.
   EXPECT_EQ(BuildRecordText(18, false), "<4>144\r\n<0>");
+}
+
+// A score reads as the status column writes it: the thousands parted by ","
+// in English and by "." in German, nothing below 1000.
+TEST(ScoreText, GroupsThousandsByLanguage) {
+  struct Case {
+    std::uint32_t score;
+    const char* en;
+    const char* de;
+  };
+  const Case cases[] = {{0, "0", "0"},
+                        {999, "999", "999"},
+                        {1000, "1,000", "1.000"},
+                        {1370, "1,370", "1.370"},
+                        {99999, "99,999", "99.999"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GroupedScore(c.score, 0), c.en) << c.score;
+    EXPECT_EQ(GroupedScore(c.score, 1), c.de) << c.score;
+  }
+}
+
+// The record texts on the main menu (short, in the mode description) and on
+// the game selection (long) write the score the same way in each language.
+TEST_F(Texts, RecordScoresAreGroupedByLanguage) {
+  struct Case {
+    std::uint16_t score;
+    const char* en;
+    const char* de;
+  };
+  const Case cases[] = {{999, "999", "999"},
+                        {1000, "1,000", "1.000"},
+                        {1370, "1,370", "1.370"},
+                        {65535, "65,535", "65.535"}};
+  TileCount = 144;
+  PreviewTileCount = 144;
+  GameMode = 0;
+  ApplyGameMode();
+  ShownScoreCategory = 0;
+  HiScoreNames[0][0] = "Ann";
+  for (const auto& c : cases) {
+    StoredHiScores[0][0] = c.score;
+    for (int lang : {0, 1}) {
+      Language = static_cast<std::uint8_t>(lang);
+      const std::string s = lang == 0 ? c.en : c.de;
+      SCOPED_TRACE(s);
+      EXPECT_EQ(BuildRecordText(0, true), "<1>" + s + "\r\n<2>Ann");
+      EXPECT_EQ(BuildRecordText(0, false), "<4>144\r\n<1>" + s + " <2>Ann");
+      const std::string d = GameModeDescription();
+      EXPECT_EQ(d.substr(d.rfind("\r\n\r\n") + 4), "<1>" + s + "\r\n<2>Ann");
+    }
+  }
+  // Without a record the short form shows a single 0 in both languages.
+  StoredHiScores[0][0] = 0;
+  for (int lang : {0, 1}) {
+    Language = static_cast<std::uint8_t>(lang);
+    EXPECT_EQ(BuildRecordText(0, true), "<1>0\r\n<2>Ann");
+  }
 }
 
 TEST_F(Texts, Description) {
