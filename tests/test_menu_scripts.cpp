@@ -7,7 +7,12 @@
 #include <map>
 #include <set>
 
+#include <string>
+#include <vector>
+
+#include "menus/widgets/RichText.h"
 #include "platform/Convert.h"
+#include "platform/KeyMap.h"
 #include "test_menu_support.h"
 
 namespace {
@@ -270,6 +275,90 @@ TEST_F(Required, TagsAndGroups) {
     // A bar the pointer can take, beside the manual, not over it.
     EXPECT_GE(f.ScrollBar1.Width, 10);
     EXPECT_GE(f.ScrollBar1.Left, f.RichEdit1.Left + f.RichEdit1.Width);
+  }
+}
+
+// What the shipped texts say of the sum-of-ten rule and of quitting, as the
+// player reads them: the rule's help text on the game selection, the manual,
+// and the quit question.
+struct Wording : mt::ShippedData {};
+
+// Text with every line break (CR LF, LF) turned into one blank.
+std::string OneLine(const std::string& t) {
+  std::string o;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+    o += t[i] == '\n' || t[i] == '\r' ? ' ' : t[i];
+  }
+  return o;
+}
+
+std::string ManualText() {
+  std::string t;
+  for (const auto& p : MenuForm.RichEdit1.Document().Paragraphs) {
+    for (const auto& r : p.Runs) t += r.Text;
+    t += "\n";
+  }
+  return t;
+}
+
+TEST_F(Wording, SumOfTenMatchesAcrossSuits) {
+  struct Case {
+    int lang;
+    const char* hint;    // the help text of the rule's box, on one line
+    const char* manual;  // the manual's sentence on the rule
+    std::vector<std::string> wrong;
+  };
+  const Case cases[] = {
+      {0, "Two number tiles match when they add up to ten, same suit or not.",
+       "Sum of ten: two number tiles match when their numbers add up to ten, whether or not they are of the same "
+       "suit (1 and 9, 2 and 8, ... two fives).",
+       {"of one suit", "of a suit"}},
+      {1, "Zwei Zahlensteine passen, wenn sie zusammen zehn ergeben, auch bei verschiedenen Farben.",
+       "Summe zehn: Zwei Zahlensteine passen, wenn ihre Zahlen zusammen zehn ergeben, gleich ob sie dieselbe Farbe "
+       "haben oder nicht (1 und 9, 2 und 8, ... zwei F\xC3\xBCnfen).",
+       {"einer Farbe"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("language " + std::to_string(c.lang));
+    UseLanguage(c.lang);
+    Build(2);
+    std::string hint = OneLine(Cp1252ToUtf8(MenuForm.CheckRadioBox11.Hint));
+    hint = hint.substr(hint.find_first_not_of(' '));
+    EXPECT_EQ(hint.substr(0, hint.find_last_not_of(' ') + 1), c.hint);
+    Build(11);
+    const std::string manual = ManualText();
+    EXPECT_NE(manual.find(c.manual), std::string::npos) << manual;
+    for (const auto& w : c.wrong) {
+      EXPECT_EQ(hint.find(w), std::string::npos) << w;
+      EXPECT_EQ(manual.find(w), std::string::npos) << w;
+    }
+  }
+}
+
+// The quit question and the quit button's help hold after a finished game
+// too, when nothing is saved.
+TEST_F(Wording, QuitTextsPromiseOnlyAGameInProgress) {
+  struct Case {
+    const char* question;
+    const char* help;  // on one line
+  };
+  const Case cases[] = {{"Do you really want to quit Quillory?\r\nA game in progress is kept for the next start.",
+                         "Ends Quillory. A game in progress is kept for the next start."},
+                        {"M\xC3\xB6" "chten Sie Quillory wirklich beenden?\r\nEin laufendes Spiel wird f\xC3\xBC"
+                         "r den n\xC3\xA4" "chsten Start gespeichert.",
+                         "Beendet Quillory. Ein laufendes Spiel wird f\xC3\xBC" "r den n\xC3\xA4" "chsten Start "
+                         "gespeichert."}};
+  for (int lang : {0, 1}) {
+    SCOPED_TRACE("language " + std::to_string(lang));
+    UseLanguage(lang);
+    Build(99);
+    EXPECT_EQ(Cp1252ToUtf8(MenuForm.Label1.Caption), cases[lang].question);
+    Build(1);
+    ASSERT_EQ(MenuForm.Button6.Tag, 9900);
+    std::string help = OneLine(Cp1252ToUtf8(MenuForm.Button6.Hint));
+    help = help.substr(help.find_first_not_of(' '));
+    EXPECT_EQ(help.substr(0, help.find_last_not_of(' ') + 1), cases[lang].help);
   }
 }
 
