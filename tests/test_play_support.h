@@ -180,8 +180,9 @@ class PlayScreen : public ::testing::Test {
 
   // Two pairs in one row on layer 0, faces 1 2 2 1, so that the inner pair
   // (2, 3) is free only once the outer pair (1, 4) is gone and the bodies of
-  // neighbours overlap; and a pair of face 3 apart from them (5, 6), which
-  // keeps a move open. The flags as the game model works them out.
+  // neighbours overlap; a pair of face 3 apart from them (5, 6), which keeps
+  // a move open; and a lone face 4 (7), a free tile without a partner. The
+  // flags as the game model works them out; hit rectangles 6 x 10 pixels.
   void RowOfTwoPairs() {
     AddTile(1, 0, 0, 0, 1);
     AddTile(2, 2, 0, 0, 2);
@@ -189,17 +190,19 @@ class PlayScreen : public ::testing::Test {
     AddTile(4, 6, 0, 0, 1);
     AddTile(5, 0, 8, 0, 3);
     AddTile(6, 12, 8, 0, 3);
+    AddTile(7, 12, 2, 0, 4);
     RecomputeBoard(true);
+    Geometry.HitWidth = 6;
+    Geometry.HitHeight = 10;
   }
-  // The mouse over the middle of tile T's hit rectangle (the hit rectangles
-  // of RowOfTwoPairs: 6 x 10 pixels, 2 right of the face).
-  static void PointAt(std::uint16_t T) {
-    TGeometry& g = Geometry;
-    g.HitWidth = 6;
-    g.HitHeight = 10;
+  // The middle of tile T's hit rectangle (the hit rectangles of
+  // RowOfTwoPairs: 6 x 10 pixels, 2 right of the face).
+  static TScenePoint HitPoint(std::uint16_t T) {
+    const TGeometry& g = Geometry;
     const TRectI f = TileFaceRect(T);
-    MousePos = {f.Left + g.HitOffsetX + g.HitWidth / 2, f.Top + g.HitHeight / 2};
+    return {f.Left + g.HitOffsetX + g.HitWidth / 2, f.Top + g.HitHeight / 2};
   }
+  static void PointAt(std::uint16_t T) { MousePos = HitPoint(T); }
   // A match of A and B as two clicks make it: A selected, the mouse moved
   // onto B and found by the hover test, B clicked. The mouse stays there.
   static void MatchPair(std::uint16_t A, std::uint16_t B) {
