@@ -239,13 +239,12 @@ TEST_F(TakeBackFade, ATakeBackEndsTheRemovalFade) {
     EffectsReduced = row.reduced;
     RowOfTwoPairs();
     RenderBoardToScene();
-    auto frame = PlayFrame;
     MatchPair(1, 4);
-    for (int f = 0; f < 20; ++f) frame();  // its fade is over
+    for (int f = 0; f < 20; ++f) PlayFrame();  // its fade is over
     MatchPair(2, 3);
     ASSERT_EQ(UndoCount, 2);
     const std::uint32_t matched = GameClock;
-    while (GameClock + 16 <= matched + row.after) frame();
+    while (GameClock + 16 <= matched + row.after) PlayFrame();
     GameClock = matched + row.after;
     TakeBack();
     ASSERT_EQ(UndoCount, 1);
@@ -254,7 +253,7 @@ TEST_F(TakeBackFade, ATakeBackEndsTheRemovalFade) {
     // drawn whole now (the player pauses) and the frames go on after it.
     EXPECT_EQ(PixelsDiffering(WholeRenderKeepingState(), RenderWithoutRemoved()), 0);
     RenderBoardToScene();
-    for (int f = 0; f < 30; ++f) frame();
+    for (int f = 0; f < 30; ++f) PlayFrame();
     EXPECT_FALSE(RenderState.RemoveAnimRunning);
     EXPECT_EQ(PixelsDiffering(RenderWithoutRemoved()), 0);
   }
