@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/MainUnit.h"
+#include "game/u_MahJongg.h"
 #include "menus/u_GlobalState.h"
 #include "game/RenderStateRecord.h"
 #include "render/u_Graphix.h"
@@ -108,6 +109,18 @@ void DispatchEvent(const TInputEvent& E) {
 namespace {
 bool IsMouseButton(TInputEvent::TKind k) { return k == TInputEvent::MouseDown || k == TInputEvent::MouseUp; }
 bool MovesOrPresses(TInputEvent::TKind k) { return k == TInputEvent::MouseMove || IsMouseButton(k); }
+// The keys that give a game command in play: hint, reshuffle, take-back.
+bool IsGameKey(const TInputEvent& E) {
+  constexpr std::uint16_t KeyH = 72, KeyS = 83;
+  return E.Kind == TInputEvent::KeyDown && GameState == gsPlaying &&
+         (E.Key == KeyH || E.Key == KeyS || E.Key == VK_BACK);
+}
+// The event must wait for the next frame.
+bool MustWait(const TInputEvent& E) {
+  if (E.Kind == TInputEvent::MouseDown) return LoopState.MouseSinceFrame || LoopState.CommandSinceFrame;
+  if (E.Kind == TInputEvent::MouseUp) return LoopState.MouseSinceFrame;
+  return IsGameKey(E) && LoopState.CommandSinceFrame;
+}
 }  // namespace
 
 void DrainEvents() {
@@ -117,11 +130,12 @@ void DrainEvents() {
   TInputEvent e;
   while (d->PollEvent(e)) pending.push_back(e);
   while (!MainState.LoopEnded && !pending.empty()) {
-    // Events keep their order: a press that must wait holds back what follows.
-    if (IsMouseButton(pending.front().Kind) && LoopState.MouseSinceFrame) return;
+    // Events keep their order: an event that must wait holds back what follows.
+    if (MustWait(pending.front())) return;
     const TInputEvent next = std::move(pending.front());
     pending.pop_front();
     if (MovesOrPresses(next.Kind)) LoopState.MouseSinceFrame = true;
+    if (next.Kind == TInputEvent::MouseDown || IsGameKey(next)) LoopState.CommandSinceFrame = true;
     DispatchEvent(next);
   }
 }
@@ -196,6 +210,7 @@ void RunFrame() {
   ++LoopState.FramesRun;
   if (MainState.IdleInstalled) {
     const bool quietBefore = QuietFrame();
+    const bool clickHandledBefore = ClickHandled;
     LoopState.InFrame = true;
     try {
       GameIdle();
@@ -211,6 +226,11 @@ void RunFrame() {
     }
     LoopState.InFrame = false;
     if (!(quietBefore && QuietFrame())) LoopState.SceneMayChange = true;
+    // A game button acted in this frame, after the frame's redraw: its
+    // requests are drawn by the next frame.
+    LoopState.CommandSinceFrame = !clickHandledBefore && ClickHandled;
+  } else {
+    LoopState.CommandSinceFrame = false;
   }
   // The frame has seen the pointer and the buttons: a waiting press may go on.
   LoopState.MouseSinceFrame = false;

@@ -59,6 +59,11 @@ struct TLoopState {
   // together, act as a slow click would.
   std::deque<TInputEvent> Pending;
   bool MouseSinceFrame = false;
+  // A game command has been given since the last frame: a tile press, a
+  // hint, reshuffle or take-back key in play, or a game button in the frame
+  // itself. The next press or game key waits for a frame, so every command's
+  // redraw requests are drawn before another command can replace them.
+  bool CommandSinceFrame = false;
 };
 
 extern TLoopState LoopState;

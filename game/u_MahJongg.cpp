@@ -578,6 +578,9 @@ void TakeBack() {
   s.HintPartner = 0;
   Score = UndoScore[n];
   UndoCount = static_cast<std::uint16_t>(n - 1);
+  // A take-back ends the removal fade: the fade shows the last entry of the
+  // history, which is now the pair removed before the one put back.
+  RemoveStartTime = now - 256;
   ScoreStepTime = now;
   s.LastActionTime = now;
   RecomputeBoard(false);

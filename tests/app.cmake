@@ -2,7 +2,7 @@
 # data files (recording hooks, a fake display and frame timer); the form's
 # creation and exit and a whole game through the real loop with the shipped
 # data folder; and the real game under Xvfb (tests/xvfb_game.sh).
-quillory_test(test_app SOURCES test_app.cpp LIBS quillory_app)
+quillory_test(test_app SOURCES test_app.cpp test_app_commands.cpp LIBS quillory_app)
 quillory_test(test_app_game SOURCES test_app_game.cpp LIBS quillory_app)
 add_executable(quillory-savegame-info savegame_info.cpp)
 target_link_libraries(quillory-savegame-info PRIVATE quillory_game quillory_options)

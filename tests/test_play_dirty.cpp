@@ -222,6 +222,43 @@ TEST_F(DirtyRedraw, TheFadeEndsAsAFullRender) {
   }
 }
 
+// A take-back while the removal fade of the pair it puts back still runs
+// ends that fade: the pair removed before it is not drawn again, neither by
+// a whole render (pause, menu, reshuffle) nor by the following frames.
+class TakeBackFade : public PlayScreen {};
+
+TEST_F(TakeBackFade, ATakeBackEndsTheRemovalFade) {
+  struct TRow {
+    std::uint32_t after;  // ms from the match to the take-back
+    bool reduced;
+  };
+  for (const TRow row : {TRow{0, false}, TRow{100, false}, TRow{254, false}, TRow{0, true}, TRow{100, true},
+                         TRow{254, true}}) {
+    SCOPED_TRACE(std::to_string(row.after) + " ms, " + (row.reduced ? "reduced effects" : "all effects"));
+    PlayScreen::SetUp();
+    EffectsReduced = row.reduced;
+    RowOfTwoPairs();
+    RenderBoardToScene();
+    MatchPair(1, 4);
+    for (int f = 0; f < 20; ++f) PlayFrame();  // its fade is over
+    MatchPair(2, 3);
+    ASSERT_EQ(UndoCount, 2);
+    const std::uint32_t matched = GameClock;
+    while (GameClock + 16 <= matched + row.after) PlayFrame();
+    GameClock = matched + row.after;
+    TakeBack();
+    ASSERT_EQ(UndoCount, 1);
+    ASSERT_GT(Tiles[2].Face, 0);
+    // Pair (1, 4) stays removed and is not drawn, also when the scene is
+    // drawn whole now (the player pauses) and the frames go on after it.
+    EXPECT_EQ(PixelsDiffering(WholeRenderKeepingState(), RenderWithoutRemoved()), 0);
+    RenderBoardToScene();
+    for (int f = 0; f < 30; ++f) PlayFrame();
+    EXPECT_FALSE(RenderState.RemoveAnimRunning);
+    EXPECT_EQ(PixelsDiffering(RenderWithoutRemoved()), 0);
+  }
+}
+
 TEST_F(DirtyRedraw, FourHundredFiftyTwoChangedTilesAllRestored) {
   SceneBitmap.SetSize(800, 600);
   SceneBitmap.Clear(Sentinel);

@@ -178,6 +178,85 @@ class PlayScreen : public ::testing::Test {
     TilesLeft = 5;
   }
 
+  // Two pairs in one row on layer 0, faces 1 2 2 1, so that the inner pair
+  // (2, 3) is free only once the outer pair (1, 4) is gone and the bodies of
+  // neighbours overlap; a pair of face 3 apart from them (5, 6), which keeps
+  // a move open; and a lone face 4 (7), a free tile without a partner. The
+  // flags as the game model works them out; hit rectangles 6 x 10 pixels.
+  void RowOfTwoPairs() {
+    AddTile(1, 0, 0, 0, 1);
+    AddTile(2, 2, 0, 0, 2);
+    AddTile(3, 4, 0, 0, 2);
+    AddTile(4, 6, 0, 0, 1);
+    AddTile(5, 0, 8, 0, 3);
+    AddTile(6, 12, 8, 0, 3);
+    AddTile(7, 12, 2, 0, 4);
+    RecomputeBoard(true);
+    Geometry.HitWidth = 6;
+    Geometry.HitHeight = 10;
+  }
+  // The middle of tile T's hit rectangle (the hit rectangles of
+  // RowOfTwoPairs: 6 x 10 pixels, 2 right of the face).
+  static TScenePoint HitPoint(std::uint16_t T) {
+    const TGeometry& g = Geometry;
+    const TRectI f = TileFaceRect(T);
+    return {f.Left + g.HitOffsetX + g.HitWidth / 2, f.Top + g.HitHeight / 2};
+  }
+  static void PointAt(std::uint16_t T) { MousePos = HitPoint(T); }
+  // A match of A and B as two clicks make it: A selected, the mouse moved
+  // onto B and found by the hover test, B clicked. The mouse stays there.
+  static void MatchPair(std::uint16_t A, std::uint16_t B) {
+    TSelectionState& s = SelectionState;
+    PointAt(B);
+    UpdateHoverTile();
+    s.SelectedTile = A;
+    s.SecondTile = B;
+    TrySelectionMatch();
+  }
+  // One frame of play as far as the board goes: the hover test, the redraw
+  // of changed tiles, 16 ms.
+  static void PlayFrame() {
+    UpdateHoverTile();
+    RedrawDirtyTiles();
+    GameClock += 16;
+  }
+  // A whole render of the model as it stands with no removed tile drawn (no
+  // removal fade), leaving every field as it was.
+  static TBitmap32 RenderWithoutRemoved() {
+    const TRenderState keepRender = RenderState;
+    const TSelectionState keepSel = SelectionState;
+    const std::uint16_t keepUndo = UndoCount;
+    UndoCount = 0;
+    TBitmap32 b = FullRender();
+    UndoCount = keepUndo;
+    RenderState = keepRender;
+    SelectionState = keepSel;
+    return b;
+  }
+  // A whole render as the pause, the menu or a reshuffle make it, leaving
+  // every field as it was.
+  static TBitmap32 WholeRenderKeepingState() {
+    const TRenderState keepRender = RenderState;
+    const TSelectionState keepSel = SelectionState;
+    TBitmap32 b = FullRender();
+    RenderState = keepRender;
+    SelectionState = keepSel;
+    return b;
+  }
+  // Pixels where the scene differs from Ref.
+  static int PixelsDiffering(const TBitmap32& ref) {
+    int n = 0;
+    for (int y = 0; y < SceneBitmap.Height(); ++y)
+      for (int x = 0; x < SceneBitmap.Width(); ++x) n += At(x, y) != ref.Pixel(x, y);
+    return n;
+  }
+  static int PixelsDiffering(const TBitmap32& a, const TBitmap32& b) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+  }
+
   static TColor32 At(int x, int y) { return SceneBitmap.Pixel(x, y); }
   // The scene's pixels outside the given rectangles are all the sentinel.
   static bool OnlyInside(const std::vector<TRectI>& rs) {
