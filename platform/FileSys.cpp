@@ -235,8 +235,10 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
   mode_t mode = 0644;
   struct stat old;
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)
+    if ((old.st_mode & S_IWUSR) == 0)
       throw EFCreateError("Cannot create file \"" + name + "\". The file is read-only");
+    if (::access(target.c_str(), W_OK) != 0)
+      throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(errno));
     mode = old.st_mode & 0777;
   }
   std::string tmpl = JoinPath(dir, "." + BaseOf(target) + ".XXXXXX");
