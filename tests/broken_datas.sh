@@ -27,7 +27,8 @@ message_list="" fallback_list="" other_list="" dead_list=""
 
 # Runs the game on $work/DATAS in HOME $1 (a new one when not given); prints
 # "ran" (playable, ended normally when asked), "dead <why>", "message" or
-# "crash <code>" (or "ended <code>").
+# "crash <code>" (or "ended <code>"); the first problem it reported goes to
+# $work/report.
 run() {
   local home=${1:-} log
   [ -n "$home" ] || home=$(mktemp -d "$work/home-XXXXXX")
@@ -41,16 +42,14 @@ run() {
     wait $pid; rc=$?
     if grep -qai "ERROR: AddressSanitizer\|runtime error" "$log" || [ $rc -ne 0 ]; then echo "crash $rc"
     elif [ "$start" = playable ]; then echo ran
-    else
-      echo "dead ($start)"
-      grep -a -m1 '^quillory: ' "$log" | sed 's/^/    /' >&2
-    fi
+    else echo "dead ($start)"; fi
   else
     wait $pid; rc=$?
     if grep -qai "ERROR: AddressSanitizer\|runtime error" "$log" || [ $rc -ge 128 ]; then echo "crash $rc"
     elif grep -qai "incomplete\|install" "$log"; then echo message
     else echo "ended $rc"; fi
   fi
+  grep -a -m1 '^quillory: ' "$log" | sed 's/^/    /' >"$work/report"
   [ -n "${1:-}" ] || rm -rf "$home"
 }
 
@@ -80,7 +79,7 @@ while IFS= read -r f; do
     cases=$((cases + 1))
     case "$r" in
       crash*) crashes=$((crashes + 1)); echo "CRASH  $variant $f: $r" ;;
-      dead*) dead=$((dead + 1)); dead_list+=" $f($variant)"; echo "DEAD WINDOW  $variant $f: $r" ;;
+      dead*) dead=$((dead + 1)); dead_list+=" $f($variant)"; echo "DEAD WINDOW  $variant $f: $r"; cat "$work/report" ;;
       message) messages=$((messages + 1)); [ $variant = dropped ] && message_list+=" $f" ;;
       ran) fallbacks=$((fallbacks + 1)); [ $variant = dropped ] && fallback_list+=" $f"
            [ $variant = kept ] && { wrong=$((wrong + 1)); echo "NO MESSAGE  without $f (line kept)"; } ;;
@@ -121,7 +120,7 @@ for c in "${settings_cases[@]}"; do
   cases=$((cases + 1))
   case "$r" in
     ran) fallbacks=$((fallbacks + 1)); echo "settings $name: ran" ;;
-    *) settings_failed+=" $name($r)"; echo "FAILED  settings $name: $r"; grep -a '^quillory: ' "$home/log" | sed 's/^/    /' ;;
+    *) settings_failed+=" $name($r)"; echo "FAILED  settings $name: $r"; cat "$work/report" ;;
   esac
   case "$r" in crash*) crashes=$((crashes + 1)) ;; dead*) dead=$((dead + 1)) ;; esac
 done
