@@ -65,7 +65,7 @@ template=$(mktemp -d "$work/home-XXXXXX")
 r=$(run "$template")
 [ "$r" = ran ] || { echo "the intact data folder is not playable: $r"; grep -a . "$template/log" | head -40; exit 1; }
 
-cd "$datas"
+cd "$datas" || exit 1
 while IFS= read -r f; do
   f=${f#./}
   [ "$f" = FILELIST.TXT ] && continue

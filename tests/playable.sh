@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that start the real game. With QUILLORY_TRACE_START=1
 # the game prints the steps of its start to standard error and, after its
 # first frame, one line that says whether the start reached a screen the
