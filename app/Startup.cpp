@@ -15,6 +15,7 @@
 #include "app/u_CheckSystem2D.h"
 #include "menus/u_Global.h"
 #include "menus/u_GlobalState.h"
+#include "menus/widgets/MenuPanel.h"
 #include "platform/Display.h"
 #include "platform/Errors.h"
 #include "platform/FileSys.h"
@@ -89,6 +90,21 @@ void TraceStart(const char* Step) {
   std::cerr << "start: " << static_cast<long>(now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs) << " ms " << Step
             << "\n";
 }
+
+// After the first frame: whether the start reached a screen the player can
+// use, that is a frame presented by the running frame loop and the menu open
+// on a built screen with buttons on it. Scripts wait for this line.
+void TracePlayable() {
+  int buttons = 0;
+  for (const TControl* c : MenuForm.Controls())
+    if (c->Kind == TControlKind::Button && c->Visible) ++buttons;
+  const bool frames = MainState.IdleInstalled && LoopState.Presents > 0;
+  const bool menu = MenuOpen && MenuReady && MenuForm.MenuPanel.Visible && buttons > 0;
+  TraceStart(frames && menu ? "playable"
+             : frames       ? "not playable: no menu screen"
+             : menu         ? "not playable: no frame presented"
+                            : "not playable: no frame presented, no menu screen");
+}
 }  // namespace
 
 int RunQuillory(const std::string& ExecutableFolder) {
@@ -119,6 +135,7 @@ int RunQuillory(const std::string& ExecutableFolder) {
     if (std::getenv("QUILLORY_TRACE_START")) {
       LoopStep();
       TraceStart("first frame");
+      TracePlayable();
     }
     RunEventLoop();
     return 0;

@@ -228,6 +228,19 @@ void RemoveLeftoverTemporaries(const std::string& dir, const std::string& base) 
 void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::size_t size) {
   const std::string target = ResolvePath(name);
   const std::string dir = ParentOf(target);
+  // A file that is there keeps its mode; one that its owner may not write
+  // (no write bit for the owner, or none for this process) is read-only and
+  // is not replaced: the rename would pass over what the mode says, and root
+  // may write any file whatever its mode.
+  mode_t mode = 0644;
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if ((old.st_mode & S_IWUSR) == 0)
+      throw EFCreateError("Cannot create file \"" + name + "\". The file is read-only");
+    if (::access(target.c_str(), W_OK) != 0)
+      throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(errno));
+    mode = old.st_mode & 0777;
+  }
   std::string tmpl = JoinPath(dir, "." + BaseOf(target) + ".XXXXXX");
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
@@ -249,7 +262,7 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
     if (w == 0) fail(ENOSPC);
     done += static_cast<std::size_t>(w);
   }
-  if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0) fail(errno);
+  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());

@@ -32,7 +32,10 @@ std::vector<std::string> FindFiles(const std::string& pattern);
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name);
 // Replaces the file's content as one step: the bytes go to a temporary file
 // beside the target, which is flushed to disk and renamed over the target. A
-// failure raises EFCreateError and leaves any old file as it was.
+// failure raises EFCreateError and leaves any old file as it was. A replaced
+// file keeps its permission bits (a new one gets 0644); a read-only file (its
+// owner's write bit clear, or not writable by this process) is refused with
+// EFCreateError and left alone, also when the process runs as root.
 void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::size_t size);
 inline void WriteFileAtomic(const std::string& name, const std::vector<std::uint8_t>& data) {
   WriteFileAtomic(name, data.data(), data.size());

@@ -46,6 +46,7 @@ void LoadScrambledLines(const std::string& Name, std::uint8_t Direction, TString
                         std::int32_t BaseKey);
 // Writes every line followed by CR LF, scrambled with the key of Name. The
 // file is replaced as one step: a failure (EFCreateError) leaves the old file whole.
+// A read-only file is not replaced (EFCreateError); a replaced one keeps its mode.
 void SaveScrambledLines(const std::string& Name, std::uint8_t Direction, const TStringList& Lines,
                         std::int32_t BaseKey);
 

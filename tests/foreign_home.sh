@@ -3,7 +3,8 @@
 # its files in HOME A (settings, saved game, a high-score table, favourites);
 # they are copied into HOME B, where the file key (the full path is part of
 # it) unscrambles them to garbage. The game in B must start with its defaults
-# (the files reported, no crash), run its frames and end normally when asked;
+# (the files reported, no crash), reach a playable screen (frames presented,
+# the menu built) and end normally when asked;
 # its exit must leave every per-user file whole (each reads back with the
 # game's own readers), and the next start must read them without a report.
 # Usage: foreign_home.sh QUILLORY CHECKER
@@ -17,16 +18,16 @@ work=$(mktemp -d /tmp/quillory-foreign-XXXXXX)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLORY_NO_MESSAGE_BOX=1 ASAN_OPTIONS=detect_leaks=0
 unset XDG_DATA_HOME
+. "$(dirname "$0")/playable.sh"
 fail=0
 
-# Runs the game in HOME $1 for a few frames, asks it to quit; prints the
-# number of problems it reported; returns its exit code.
+# Runs the game in HOME $1 until it is playable and a few frames more, asks
+# it to quit; prints the number of problems it reported; returns its exit code.
 run_in() {
   local home=$1 log=$1/log
   HOME="$home" "$game" >"$log" 2>&1 &
-  local pid=$!
-  for _ in $(seq 100); do [ -d "$home/.local/share/Kiru/Quillory" ] && break; sleep 0.05; done
-  sleep 0.5
+  local pid=$! start
+  start=$(wait_playable $pid "$log")
   if ! kill -0 $pid 2>/dev/null; then
     wait $pid
     local rc=$?
@@ -34,6 +35,14 @@ run_in() {
     cat "$log" >&2
     return 99
   fi
+  if [ "$start" != playable ]; then
+    kill -TERM $pid
+    wait $pid
+    echo "dead window: $start" >&2
+    grep -a '^quillory: ' "$log" >&2
+    return 97
+  fi
+  sleep 0.3
   kill -TERM $pid
   wait $pid
   local rc=$?

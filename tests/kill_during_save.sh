@@ -8,7 +8,8 @@
 #  - a temporary ".NAME.XXXXXX" that a killed write left beside NAME is not a
 #    broken file (NAME itself is untouched, and the next write of NAME removes
 #    it): such leftovers are counted, and the most seen at once is printed;
-#  - the next start must succeed (it starts, and ends normally when asked).
+#  - the next start must succeed (it reaches a playable screen, and ends
+#    normally when asked).
 # Usage: kill_during_save.sh QUILLORY CHECKER [N]   (N = 1000 by default)
 set -uo pipefail
 game=$1
@@ -20,20 +21,30 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLORY_NO_MESSAGE_BOX=1
 export ASAN_OPTIONS=detect_leaks=0
 unset XDG_DATA_HOME
+. "$(dirname "$0")/playable.sh"
 appdata="$home/.local/share"
 user="$appdata/Kiru/Quillory"
 
-# Starts the game and waits until it has run a few frames (its per-user
-# folder exists and a little time passed).
+# Starts the game and waits until it is playable (frames presented, the menu
+# built) and has run a few frames more.
 start() {
+  : >"$home/game.log"
   "$game" >>"$home/game.log" 2>&1 &
   pid=$!
-  for _ in $(seq 100); do [ -d "$user" ] && break; sleep 0.05; done
-  sleep 0.$((RANDOM % 5 + 3))
+  local r
+  r=$(wait_playable "$pid" "$home/game.log")
+  if [ "$r" = playable ]; then sleep 0.$((RANDOM % 3 + 1)); fi
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid"
     echo "start failed (exit $?)"
-    tail -5 "$home/game.log"
+    grep -av '^start: ' "$home/game.log" | tail -5
+    return 1
+  fi
+  if [ "$r" != playable ]; then
+    kill -TERM "$pid"
+    wait "$pid"
+    echo "start failed: $r"
+    grep -av '^start: ' "$home/game.log" | tail -5
     return 1
   fi
 }
@@ -59,7 +70,6 @@ rc=$?
 broken=0 failed=0 killed=0 ended=0 most_leftovers=0 with_leftovers=0
 declare -a by_replaced=()
 for i in $(seq "$n"); do
-  : >"$home/game.log"
   before=$(files_now)
   if ! start; then
     failed=$((failed + 1))

@@ -2,8 +2,9 @@
 # A per-user folder that cannot be written: the real game (dummy video and
 # audio) starts on the files a normal run left there (settings, saved game, a
 # high-score table, favourites), runs a few frames and is asked to quit. It
-# must end with exit code 0, report what it could not write, and leave every
-# file exactly as it was (no file lost, changed or left behind). The ways the
+# must reach a playable screen, end with exit code 0, report what it could
+# not write, and leave every file exactly as it was (no file lost, changed,
+# given another mode or left behind). The ways the
 # folder cannot be written (the tests run as root, where chmod alone stops
 # nothing):
 #   fsize     a file-size limit of 0 (RLIMIT_FSIZE, SIGXFSZ ignored)
@@ -11,6 +12,8 @@
 #             when the system does not allow it)
 #   chmod     folder and files read-only, the game run as user nobody
 #             (skipped when not root or setpriv is missing)
+#   ro-files  the files read-only (mode 0444) in folders that can be
+#             written, the game run as whoever runs the script (root too)
 #   file      the folder's path is a file ($HOME/.local/share/Kiru)
 # Usage: readonly_home.sh QUILLORY CHECKER
 set -uo pipefail
@@ -21,21 +24,30 @@ chmod 755 "$work"
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QUILLORY_NO_MESSAGE_BOX=1 ASAN_OPTIONS=detect_leaks=0
 unset XDG_DATA_HOME
+. "$(dirname "$0")/playable.sh"
 cases=0 failed=0 skipped=""
 
-# Runs "$@" (the game under a wrapper) in HOME $home for a few frames and asks
-# it to quit; the log goes through a pipe (a file-size limit must not stop it).
+# Runs "$@" (the game under a wrapper) in HOME $home until it is playable,
+# a few frames more, and asks it to quit; the log goes through a pipe (a
+# file-size limit must not stop it).
 run_game() {
   local log=$1
   shift
   HOME="$home" "$@" > >(cat >"$log") 2>&1 &
-  local pid=$!
-  sleep 1.2
+  local pid=$! start
+  start=$(wait_playable $pid "$log")
   if ! kill -0 $pid 2>/dev/null; then
     wait $pid
     echo "ended by itself ($?)"
     return
   fi
+  if [ "$start" != playable ]; then
+    kill -TERM $pid
+    wait $pid
+    echo "dead window ($start)"
+    return
+  fi
+  sleep 0.3
   kill -TERM $pid
   wait $pid
   local rc=$?
@@ -43,7 +55,7 @@ run_game() {
   if grep -aq "ERROR: AddressSanitizer\|runtime error" "$log"; then echo "sanitizer report"; else echo "exit $rc"; fi
 }
 
-snapshot() { (cd "$1" && find . -printf '%p %y %s\n' | sort && find . -type f -exec sha256sum {} + | sort); }
+snapshot() { (cd "$1" && find . -printf '%p %y %s %m\n' | sort && find . -type f -exec sha256sum {} + | sort); }
 
 # A home with the files of a normal run.
 fresh_home() {
@@ -52,7 +64,7 @@ fresh_home() {
   user="$home/.local/share/Kiru/Quillory"
   local r
   r=$(run_game "$home/first.log" "$game")
-  [ "$r" = "exit 0" ] || { echo "the normal run failed: $r"; cat "$home/first.log"; exit 1; }
+  [ "$r" = "exit 0" ] || { echo "the normal run failed: $r"; grep -av "^start: " "$home/first.log"; exit 1; }
   "$check" --write-extra "$home/.local/share"
 }
 
@@ -67,7 +79,7 @@ one_case() {
     failed=$((failed + 1))
     echo "$name: FAILED ($outcome; files $([ "$before" = "$after" ] && echo unchanged || echo CHANGED))"
     diff <(echo "$before") <(echo "$after") | head -20
-    grep -a . "$log" | head -20
+    grep -av "^start: " "$log" | grep -a . | head -20
   fi
   grep -a '^quillory: ' "$log" | sed 's/^/    /'
 }
@@ -100,6 +112,15 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
 else
   skipped+=" chmod"
 fi
+
+# --- ro-files: every file read-only (mode 0444) in folders that can be
+# written, the game run as root, whom the system lets write any file: the
+# modes alone must keep the files as they are
+fresh_home
+find "$user" -type f -exec chmod 444 {} +
+before=$(snapshot "$user")
+r=$(run_game "$home/log" "$game")
+one_case ro-files "$r" "$home/log" "$before" "$(snapshot "$user")"
 
 # --- file: the folder's path is a file
 home=$(mktemp -d "$work/home-XXXXXX")

@@ -16,7 +16,8 @@ if(TARGET quillory)
   set_tests_properties(kill_during_save PROPERTIES TIMEOUT 600)
 
   # Per-user files of another HOME (garbage under this folder's key): the
-  # game starts on its defaults, reports them, and its exit writes them whole.
+  # game starts on its defaults to a playable screen, reports them, and its
+  # exit writes them whole.
   # The favourites are checked loosely until the start-up checks them.
   add_test(NAME foreign_home
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/foreign_home.sh $<TARGET_FILE:quillory>
@@ -24,12 +25,22 @@ if(TARGET quillory)
   set_tests_properties(foreign_home PROPERTIES TIMEOUT 120)
 
   # A per-user folder that cannot be written (file-size limit, read-only
-  # mount, read-only modes for another user, a file in the folder's place):
-  # exit code 0 and every file as it was.
+  # mount, read-only modes for another user, read-only files for root, a file
+  # in the folder's place): a playable start, exit code 0 and every file as it
+  # was, modes included.
   add_test(NAME readonly_home
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/readonly_home.sh $<TARGET_FILE:quillory>
                    $<TARGET_FILE:quillory-user-check>)
   set_tests_properties(readonly_home PROPERTIES TIMEOUT 120)
+
+  # Data folders with one shipped file missing (with and without its line in
+  # FILELIST.TXT), and settings naming an asset that cannot load: a playable
+  # start on a fallback (frames presented, the menu built) or the
+  # installation message, never a crash or a dead window.
+  add_test(NAME broken_datas
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/broken_datas.sh $<TARGET_FILE:quillory>
+                   $<TARGET_FILE:quillory-user-check>)
+  set_tests_properties(broken_datas PROPERTIES TIMEOUT 900)
 endif()
 
 # The monkey: random input through the real event loop over every layout and

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/FileSys.h"
 #include "platform/Random.h"
@@ -164,4 +165,47 @@ TEST(ScrambledFiles, LoadsAndSavesLeaveTheGameSequenceAlone) {
   auto s = LoadScrambledFile("A.txt", sdUnscramble, ScrambleKey);
   got[2] = Random(144);
   EXPECT_EQ(std::vector<std::uint32_t>(got, got + 3), std::vector<std::uint32_t>(expected, expected + 3));
+}
+
+TEST(ScrambledLines, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirMode) {
+  TScratchDir dir;
+  // A per-user file by its full path, as the game names them.
+  const std::string name = dir.Path().string() + "\\GAME.CFG";
+  const std::filesystem::path real = dir.Path() / "GAME.CFG";
+  struct Case {
+    ::mode_t mode;
+    bool replaced;
+  };
+  // The tests run as root, who may write any file: the owner's write bit decides.
+  const Case cases[] = {
+      {0444, false}, {0400, false}, {0464, false}, {0466, false},  // the owner may not write
+      {0640, true},  {0600, true},  {0644, true},  {0200, true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+    std::filesystem::remove(real);
+    qt::WriteRaw(real, old);
+    ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    if (c.replaced) {
+      EXPECT_NO_THROW(SaveScrambledLines(name, sdScramble, {"new"}, ScrambleKey)) << std::oct << c.mode;
+      ::chmod(real.c_str(), 0600);
+      TStringList back;
+      LoadScrambledLines(name, sdUnscramble, back, ScrambleKey);
+      EXPECT_EQ(back, TStringList{"new"}) << std::oct << c.mode;
+      ::chmod(real.c_str(), c.mode);
+    } else {
+      EXPECT_THROW(SaveScrambledLines(name, sdScramble, {"new"}, ScrambleKey), EFCreateError) << std::oct << c.mode;
+      EXPECT_EQ(qt::ReadRaw(real), old) << std::oct << c.mode;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+    EXPECT_EQ(qt::CountEntries(dir.Path()), 1u) << "no temporary is left beside the file, mode " << std::oct << c.mode;
+  }
+  // A new file is made readable for everyone and writable for its owner.
+  std::filesystem::remove(real);
+  SaveScrambledLines(name, sdScramble, {"first"}, ScrambleKey);
+  struct stat st;
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
 }

@@ -1,7 +1,7 @@
 // Reads every per-user file of the game with the game's own readers and says
 // whether each reads back whole (the kill-during-save script):
 //   quillory-user-check DATAS_FOLDER APPDATA_FOLDER
-// (and two helpers of the other scripts, below).
+// (and helpers of the other scripts, below).
 // One line per file: "ok", "DAMAGED", or "leftover" for the temporary
 // ".NAME.XXXXXX" of a write that was killed before its rename (the file itself
 // is untouched by it, and the next write of NAME removes it). The last line
@@ -18,6 +18,7 @@
 #include "menus/u_GlobalState.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
+#include "platform/FileSys.h"
 #include "platform/Report.h"
 #include "services/u_Encrypt.h"
 
@@ -46,6 +47,36 @@ int main(int argc, char** argv) {
       if (l[i] != argv[3]) out.push_back(l[i]);
     out.insert(out.begin(), std::to_string(out.size()));
     q::SaveScrambledLines("FILELIST.TXT", q::sdScramble, out, q::ScrambleKey);
+    return 0;
+  }
+  // quillory-user-check --copy-data DATAS FROM TO: the data file FROM of
+  // DATAS copied to TO, scrambled anew under TO's name (so that it reads
+  // back there).
+  if (argc == 5 && std::string(argv[1]) == "--copy-data") {
+    q::ScrambleKey = q::BuildScrambleKey;
+    std::filesystem::current_path(argv[2]);
+    auto s = q::LoadScrambledFile(argv[3], q::sdUnscramble, q::ScrambleKey);
+    q::ScrambleStream(*s, q::sdScramble, q::FileScrambleKey(argv[4], q::ScrambleKey));
+    q::WriteFileAtomic(argv[4], s->Bytes);
+    return 0;
+  }
+  // quillory-user-check --copy-config FROM TO LINE VALUE: GAME.CFG of the
+  // per-user folder under FROM written into the one under TO (which has
+  // another file key) with its line LINE (0-based) set to VALUE.
+  if (argc == 6 && std::string(argv[1]) == "--copy-config") {
+    q::ScrambleKey = q::BuildScrambleKey;
+    const std::string from = std::string(argv[2]) + "\\Kiru\\Quillory\\GAME.CFG";
+    const std::string to = std::string(argv[3]) + "\\Kiru\\Quillory\\GAME.CFG";
+    q::TStringList l;
+    q::LoadScrambledLines(from, q::sdUnscramble, l, q::ScrambleKey);
+    const std::size_t line = std::strtoul(argv[4], nullptr, 10);
+    if (line >= l.size()) {
+      std::cerr << "GAME.CFG has no line " << argv[4] << "\n";
+      return 2;
+    }
+    l[line] = argv[5];
+    std::filesystem::create_directories(std::filesystem::path(argv[3]) / "Kiru" / "Quillory");
+    q::SaveScrambledLines(to, q::sdScramble, l, q::ScrambleKey);
     return 0;
   }
   // quillory-user-check --write-extra APPDATA: a high-score table of
