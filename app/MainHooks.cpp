@@ -79,7 +79,7 @@ void InstallMainHooks() {
   h.SetLabel1Caption = [](const std::string& C) { MenuForm.Label1.Caption = C; };
   h.Button1Tag = [] { return MenuForm.Button1.Tag; };
   h.Button1Click = Button1EnterKey;
-  h.StoreFavourites = StoreFavourites;
+  h.MenuScreenLeft = MenuScreenLeft;
   h.ApplyMenuFont = ApplyMenuFontToControls;
   h.SetControlsCursor = SetControlsCursor;
   h.AssignMenuHandlers = [] {

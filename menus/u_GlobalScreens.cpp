@@ -240,6 +240,9 @@ void ApplySettings() {
     Step("Board", [&] { MenuLoaders.LoadBoard(board); });
     Step("Sounds", [] { MenuLoaders.LoadSounds(); });
   }
+  // The style just loaded (or kept) is the one in force now.
+  SavedTileStyle = TileStyle;
+  MenuScreens.TileStylePreviewed = false;
   // Language: the texts, and the board's configuration and pictures of the
   // new language (the board is loaded again; the tiles keep their place).
   const std::uint8_t oldLanguage = Language;
@@ -417,6 +420,7 @@ void FillMenuScreen(std::uint8_t Screen, std::uint8_t Phase) {
     case 10:
       if (Phase != 1) break;
       SavedTileStyle = TileStyle;
+      MenuScreens.TileStylePreviewed = false;
       f.Button3.Caption = TileStyleCaption();
       SetCheckEnabled(f.CheckRadioBox1, SoundAvailable, SoundOn);
       SetCheckEnabled(f.CheckRadioBox3, FullscreenCapable, Fullscreen);
@@ -531,10 +535,12 @@ void DoMenuAction(std::uint8_t Screen, std::uint8_t Action) {
         ApplySettings();
       } else if (Action == 2) {
         TileStyle = TileStyle >= 2 ? 0 : static_cast<std::uint8_t>(TileStyle + 1);
+        MenuScreens.TileStylePreviewed = true;
         BoardPreviewFromLists();
         MenuForm.Button3.Caption = TileStyleCaption();
       } else if (Action == 3) {
         TileStyle = SavedTileStyle;
+        MenuScreens.TileStylePreviewed = false;
         ShowPreviewBackground();
       } else {
         ShowPreviewBackground();
@@ -600,8 +606,10 @@ void Button1Click(TControl& Sender) {
     // Quitting: nothing more runs on this state.
     if (MenuScreens.QuitRequested) return;
     if (next == 0) {
+      MenuScreenLeft(MenuScreen);
       CallToggleMenu(false);
     } else if (next != MenuScreen) {
+      MenuScreenLeft(MenuScreen);
       MenuScreen = next;
       MenuLoaders.BuildMenuScreen(next);
     }
@@ -612,9 +620,20 @@ void Button1EnterKey() { Button1Click(MenuForm.Button1); }
 
 void MenuPanelClose() {
   Guard("Menu", [] {
-    // Favourites edited on screen 2 are kept, as when the screen is left by its buttons.
-    if (MenuScreen == 2 && FavouritesChanged) StoreFavourites();
+    MenuScreenLeft(MenuScreen);
     CallToggleMenu(false);
+  });
+}
+
+void MenuScreenLeft(std::uint8_t Screen) {
+  Guard("Leaving the menu screen", [&] {
+    // The name as the screen showed it last, as screen 1's buttons take it.
+    if (NameEntryAllowed) CommitPlayerName(1);
+    if (Screen == 2 && FavouritesChanged) StoreFavourites();
+    if (Screen == 10 && MenuScreens.TileStylePreviewed) {
+      TileStyle = SavedTileStyle;
+      MenuScreens.TileStylePreviewed = false;
+    }
   });
 }
 
