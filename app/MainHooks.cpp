@@ -3,6 +3,7 @@
 // MenuScreensHost.
 #include "app/GameLoop.h"
 #include "app/MainUnit.h"
+#include "game/u_MahJongg.h"
 #include "game/u_MahJonggPictures.h"
 #include "menus/u_GlobalMenu.h"
 #include "menus/u_GlobalScreens.h"
@@ -89,6 +90,7 @@ void InstallMainHooks() {
     MenuScreensHost.SwitchSounds = SwitchSounds;
     MenuScreensHost.SetIdle = [](bool On) { MainState.IdleInstalled = On; };
     MenuScreensHost.Repaint = Repaint;
+    MenuScreensHost.RedrawPlayScreen = [] { RedrawPlayScreen(GameOverTime == BannerShownTime); };
     InstallMenuHandlers();
   };
   InstallRendererHooks();

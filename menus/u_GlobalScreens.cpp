@@ -98,6 +98,9 @@ void CallSetIdle(bool v) {
 void CallRepaint() {
   if (MenuScreensHost.Repaint) MenuScreensHost.Repaint();
 }
+void CallRedrawPlayScreen() {
+  if (MenuScreensHost.RedrawPlayScreen) MenuScreensHost.RedrawPlayScreen();
+}
 
 TModeOptionBoxes ModeBoxes() {
   TCheckRadioBox* b[11] = {&MenuForm.CheckRadioBox1, &MenuForm.CheckRadioBox2,  &MenuForm.CheckRadioBox3,
@@ -204,6 +207,12 @@ void StartChosenGame(bool Close) {
     ShowNewDealAtOnce();
     if (GameState == gsGameOver) CallSwitchSounds(true);
     GameState = gsStarting;
+  } else if (GameState == gsGameOver) {
+    // The finished game gives way to the new deal: it waits behind the menu
+    // as a game the menu paused, so that every way back to play plays it.
+    GameState = gsPaused;
+    PauseStartTime = GameClock;
+    CallRedrawPlayScreen();
   }
 }
 
@@ -233,12 +242,17 @@ void ApplySettings() {
   // Tile set and board.
   const std::string set = SelectedOr(f.ListBox1, TileSetName);
   const std::string board = SelectedOr(f.ListBox2, BoardName);
+  bool lookLoaded = false;
   if (SameTextAscii(set, TileSetName) && TileStyle == SavedTileStyle) {
-    if (!SameTextAscii(board, BoardName)) Step("Board", [&] { MenuLoaders.LoadBoard(board); });
+    if (!SameTextAscii(board, BoardName)) {
+      Step("Board", [&] { MenuLoaders.LoadBoard(board); });
+      lookLoaded = true;
+    }
   } else {
     Step("Tile set", [&] { MenuLoaders.LoadTileSet(set); });
     Step("Board", [&] { MenuLoaders.LoadBoard(board); });
     Step("Sounds", [] { MenuLoaders.LoadSounds(); });
+    lookLoaded = true;
   }
   // The style just loaded (or kept) is the one in force now.
   SavedTileStyle = TileStyle;
@@ -251,7 +265,10 @@ void ApplySettings() {
   if (Language != oldLanguage) {
     Step("Language texts", [] { MenuLoaders.LoadLanguageTexts(false); });
     Step("Board", [] { MenuLoaders.LoadBoard(BoardName); });
+    lookLoaded = true;
   }
+  // The play screen behind the menu in the new pictures and language at once.
+  if (lookLoaded) CallRedrawPlayScreen();
   HoverHighlight = f.CheckRadioBox10.Checked();
   // Volume.
   bool volumeChanged = false;

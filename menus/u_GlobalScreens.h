@@ -11,6 +11,8 @@
 //        SetIdle         false: the frame loop stops (Application.OnIdle
 //                        removed), true: GameIdle is the idle handler again
 //        Repaint         repaint the window now
+//        RedrawPlayScreen  draw the whole play screen behind the menu again
+//                        from the game's state (render/u_GraphixPlay.h)
 //   2. InstallMenuHandlers(): assigns every handler below to MenuForm's
 //      events and sets FillMenuScreenHook (MainHooks.AssignMenuHandlers).
 //   3. Button1EnterKey(): the Enter key on the name-entry screen when
@@ -44,6 +46,11 @@
 //   taken as a button of screen 1 takes it, favourites edited on screen 2 are
 //   stored, a tile style previewed on screen 10 gives way to the style in
 //   force. Apply makes the style it loaded the one in force.
+// - After a finished game, a deal of "take and go back" (screen 2, action 2)
+//   ends the finished game: the new deal waits paused behind the menu, the
+//   play screen shows it at once, and closing the menu plays it.
+// - Apply redraws the whole play screen behind the menu when it loaded a
+//   tile set or a board or switched the language.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +67,7 @@ struct TMenuScreensHost {
   void (*SwitchSounds)(bool Run) = nullptr;
   void (*SetIdle)(bool On) = nullptr;
   void (*Repaint)() = nullptr;
+  void (*RedrawPlayScreen)() = nullptr;
 };
 extern TMenuScreensHost MenuScreensHost;
 

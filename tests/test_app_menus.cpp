@@ -339,5 +339,90 @@ TEST_F(MenuExits, NameTypedOnTheMainMenuIsTheNameOfTheSessionAndTheNextStart) {
   }
 }
 
+// ---------------------------------------------------------------- after a finished game
+
+// "Take and go back" deals the chosen game behind the menu; every way back
+// to play plays it and shows it.
+TEST_F(MenuExits, TakeAndGoBackAfterAFinishedGamePlaysTheChosenGame) {
+  struct Case {
+    const char* Way;
+    std::function<void()> Back;
+  };
+  const std::vector<Case> cases = {
+      {"Continue", [] { ClickButton(2); }},
+      {"Esc", [] { Key(VK_ESCAPE); }},
+      {"close button", [] { ClickCloseButton(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Way);
+    Start(c.Way);
+    FinishGame();
+    ToMainMenu();
+    ClickButton(200);
+    ClickItem(MenuForm.ListBox1, "Pyramid");
+    ClickControl(MenuForm.CheckRadioBox8);  // against the clock
+    ClickButton(102);
+    ASSERT_EQ(MenuScreen, 1);
+    EXPECT_EQ(LayoutName, "Pyramid");
+    EXPECT_EQ(GameMode, 3);
+    EXPECT_EQ(TilesLeft, TileCount);
+    // Behind the menu: the new deal, paused; the end screen is gone.
+    EXPECT_EQ(GameState, gsPaused);
+    Frames(2);
+    const TRect16 area = Geometry.ClipRect;
+    {
+      const TBitmap32 shown = SceneBitmap;
+      RenderBoardToScene();
+      DrawPausedBoard();
+      const TBitmap32 paused = SceneBitmap;
+      SceneBitmap = shown;
+      EXPECT_EQ(DifferingPixels(paused, area), 0);
+    }
+    c.Back();
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_EQ(GameState, gsPlaying);
+    Frames(1);
+    EXPECT_EQ(GameState, gsPlaying);
+    EXPECT_EQ(LayoutName, "Pyramid");
+    EXPECT_EQ(TilesLeft, TileCount);
+    // The play area shows the new deal face up.
+    TBitmap32 board;
+    board.SetSize(SceneBitmap.Width(), SceneBitmap.Height());
+    RenderBoard(board, 0, 0);
+    EXPECT_EQ(DifferingPixels(board, area), 0);
+    EXPECT_EQ(RenderState.CachedTilesLeft, TileCount);
+  }
+}
+
+// The language switched on the settings over a finished game: the whole play
+// screen is drawn in the new language at once, the same as the same finished
+// game played in that language from the start.
+TEST_F(MenuExits, LanguageSwitchOverAFinishedGameRedrawsThePlayScreenWhole) {
+  auto settingsApplied = [&](bool German) {
+    ToMainMenu();
+    ClickButton(1000);
+    if (German) ClickControl(MenuForm.CheckRadioBox9);
+    ClickButton(101);
+    Frames(1);
+  };
+  Start("German from the start", 1);
+  FinishGame();
+  settingsApplied(false);
+  ASSERT_EQ(Language, 1);
+  const TBitmap32 german = SceneBitmap;
+
+  Start("English, then German", 0);
+  FinishGame();
+  const TBitmap32 english = SceneBitmap;
+  const TRect16 whole{0, 0, static_cast<std::int16_t>(SceneBitmap.Width()),
+                      static_cast<std::int16_t>(SceneBitmap.Height())};
+  ASSERT_GT(DifferingPixels(german, whole), 0) << "the two languages look alike";
+  settingsApplied(true);
+  EXPECT_EQ(Language, 1);
+  EXPECT_EQ(GameState, gsGameOver);
+  EXPECT_EQ(DifferingPixels(german, whole), 0);
+  EXPECT_GT(DifferingPixels(english, whole), 0);
+}
+
 }  // namespace
 }  // namespace qt
