@@ -3,6 +3,7 @@
 // MenuScreensHost.
 #include "app/GameLoop.h"
 #include "app/MainUnit.h"
+#include "game/u_MahJongg.h"
 #include "game/u_MahJonggPictures.h"
 #include "menus/u_GlobalMenu.h"
 #include "menus/u_GlobalScreens.h"
@@ -79,7 +80,7 @@ void InstallMainHooks() {
   h.SetLabel1Caption = [](const std::string& C) { MenuForm.Label1.Caption = C; };
   h.Button1Tag = [] { return MenuForm.Button1.Tag; };
   h.Button1Click = Button1EnterKey;
-  h.StoreFavourites = StoreFavourites;
+  h.MenuScreenLeft = MenuScreenLeft;
   h.ApplyMenuFont = ApplyMenuFontToControls;
   h.SetControlsCursor = SetControlsCursor;
   h.AssignMenuHandlers = [] {
@@ -89,6 +90,7 @@ void InstallMainHooks() {
     MenuScreensHost.SwitchSounds = SwitchSounds;
     MenuScreensHost.SetIdle = [](bool On) { MainState.IdleInstalled = On; };
     MenuScreensHost.Repaint = Repaint;
+    MenuScreensHost.RedrawPlayScreen = [] { RedrawPlayScreen(GameOverTime == BannerShownTime); };
     InstallMenuHandlers();
   };
   InstallRendererHooks();

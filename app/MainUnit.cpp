@@ -262,8 +262,8 @@ void FormCreate() {
 
 void FormCloseQuery() {
   if (MainState.QuitStarted) return;
-  Guarded("keeping the favourites", [] {
-    if (MenuOpen && MenuScreen == 2 && FavouritesChanged) Call(MainHooks.StoreFavourites);
+  Guarded("leaving the menu", [] {
+    if (MenuOpen) Call(MainHooks.MenuScreenLeft, MenuScreen);
   });
   NameEntry = CutName(TrimName(NameEntry));
   if (!NameEntry.empty()) PlayerName = NameEntry;
@@ -590,7 +590,10 @@ void FormKeyDown(std::uint16_t Key, bool) {
     // Characters come as typed text (FormKeyPress).
     NameEntryChanged();
   }
-  if (Key == VK_ESCAPE && !(MenuOpen && MenuScreen == 98)) ToggleMenu(false);
+  if (Key == VK_ESCAPE && !(MenuOpen && MenuScreen == 98)) {
+    if (MenuOpen) Call(MainHooks.MenuScreenLeft, MenuScreen);
+    ToggleMenu(false);
+  }
   if (Key == KeyP && !MenuOpen && (GameState == gsPlaying || GameState == gsPaused)) TogglePause();
 }
 

@@ -59,7 +59,9 @@ struct TMainHooks {
   void (*SetLabel1Caption)(const std::string& Caption) = nullptr;
   int (*Button1Tag)() = nullptr;
   void (*Button1Click)() = nullptr;
-  void (*StoreFavourites)() = nullptr;
+  // The menu screen on display is left by Esc or by closing the window
+  // (menus/u_GlobalScreens.h, MenuScreenLeft).
+  void (*MenuScreenLeft)(std::uint8_t Screen) = nullptr;
   void (*ApplyMenuFont)() = nullptr;
   void (*SetControlsCursor)(std::uint8_t Mode) = nullptr;
   // Called at the start of FormCreate, once the other modules are set up

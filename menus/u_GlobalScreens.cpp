@@ -98,6 +98,9 @@ void CallSetIdle(bool v) {
 void CallRepaint() {
   if (MenuScreensHost.Repaint) MenuScreensHost.Repaint();
 }
+void CallRedrawPlayScreen() {
+  if (MenuScreensHost.RedrawPlayScreen) MenuScreensHost.RedrawPlayScreen();
+}
 
 TModeOptionBoxes ModeBoxes() {
   TCheckRadioBox* b[11] = {&MenuForm.CheckRadioBox1, &MenuForm.CheckRadioBox2,  &MenuForm.CheckRadioBox3,
@@ -204,6 +207,12 @@ void StartChosenGame(bool Close) {
     ShowNewDealAtOnce();
     if (GameState == gsGameOver) CallSwitchSounds(true);
     GameState = gsStarting;
+  } else if (GameState == gsGameOver) {
+    // The finished game gives way to the new deal: it waits behind the menu
+    // as a game the menu paused, so that every way back to play plays it.
+    GameState = gsPaused;
+    PauseStartTime = GameClock;
+    CallRedrawPlayScreen();
   }
 }
 
@@ -233,13 +242,21 @@ void ApplySettings() {
   // Tile set and board.
   const std::string set = SelectedOr(f.ListBox1, TileSetName);
   const std::string board = SelectedOr(f.ListBox2, BoardName);
+  bool lookLoaded = false;
   if (SameTextAscii(set, TileSetName) && TileStyle == SavedTileStyle) {
-    if (!SameTextAscii(board, BoardName)) Step("Board", [&] { MenuLoaders.LoadBoard(board); });
+    if (!SameTextAscii(board, BoardName)) {
+      Step("Board", [&] { MenuLoaders.LoadBoard(board); });
+      lookLoaded = true;
+    }
   } else {
     Step("Tile set", [&] { MenuLoaders.LoadTileSet(set); });
     Step("Board", [&] { MenuLoaders.LoadBoard(board); });
     Step("Sounds", [] { MenuLoaders.LoadSounds(); });
+    lookLoaded = true;
   }
+  // The style just loaded (or kept) is the one in force now.
+  SavedTileStyle = TileStyle;
+  MenuScreens.TileStylePreviewed = false;
   // Language: the texts, and the board's configuration and pictures of the
   // new language (the board is loaded again; the tiles keep their place).
   const std::uint8_t oldLanguage = Language;
@@ -248,7 +265,10 @@ void ApplySettings() {
   if (Language != oldLanguage) {
     Step("Language texts", [] { MenuLoaders.LoadLanguageTexts(false); });
     Step("Board", [] { MenuLoaders.LoadBoard(BoardName); });
+    lookLoaded = true;
   }
+  // The play screen behind the menu in the new pictures and language at once.
+  if (lookLoaded) CallRedrawPlayScreen();
   HoverHighlight = f.CheckRadioBox10.Checked();
   // Volume.
   bool volumeChanged = false;
@@ -417,6 +437,7 @@ void FillMenuScreen(std::uint8_t Screen, std::uint8_t Phase) {
     case 10:
       if (Phase != 1) break;
       SavedTileStyle = TileStyle;
+      MenuScreens.TileStylePreviewed = false;
       f.Button3.Caption = TileStyleCaption();
       SetCheckEnabled(f.CheckRadioBox1, SoundAvailable, SoundOn);
       SetCheckEnabled(f.CheckRadioBox3, FullscreenCapable, Fullscreen);
@@ -531,10 +552,12 @@ void DoMenuAction(std::uint8_t Screen, std::uint8_t Action) {
         ApplySettings();
       } else if (Action == 2) {
         TileStyle = TileStyle >= 2 ? 0 : static_cast<std::uint8_t>(TileStyle + 1);
+        MenuScreens.TileStylePreviewed = true;
         BoardPreviewFromLists();
         MenuForm.Button3.Caption = TileStyleCaption();
       } else if (Action == 3) {
         TileStyle = SavedTileStyle;
+        MenuScreens.TileStylePreviewed = false;
         ShowPreviewBackground();
       } else {
         ShowPreviewBackground();
@@ -600,8 +623,10 @@ void Button1Click(TControl& Sender) {
     // Quitting: nothing more runs on this state.
     if (MenuScreens.QuitRequested) return;
     if (next == 0) {
+      MenuScreenLeft(MenuScreen);
       CallToggleMenu(false);
     } else if (next != MenuScreen) {
+      MenuScreenLeft(MenuScreen);
       MenuScreen = next;
       MenuLoaders.BuildMenuScreen(next);
     }
@@ -612,9 +637,20 @@ void Button1EnterKey() { Button1Click(MenuForm.Button1); }
 
 void MenuPanelClose() {
   Guard("Menu", [] {
-    // Favourites edited on screen 2 are kept, as when the screen is left by its buttons.
-    if (MenuScreen == 2 && FavouritesChanged) StoreFavourites();
+    MenuScreenLeft(MenuScreen);
     CallToggleMenu(false);
+  });
+}
+
+void MenuScreenLeft(std::uint8_t Screen) {
+  Guard("Leaving the menu screen", [&] {
+    // The name as the screen showed it last, as screen 1's buttons take it.
+    if (NameEntryAllowed) CommitPlayerName(1);
+    if (Screen == 2 && FavouritesChanged) StoreFavourites();
+    if (Screen == 10 && MenuScreens.TileStylePreviewed) {
+      TileStyle = SavedTileStyle;
+      MenuScreens.TileStylePreviewed = false;
+    }
   });
 }
 

@@ -11,11 +11,14 @@
 //        SetIdle         false: the frame loop stops (Application.OnIdle
 //                        removed), true: GameIdle is the idle handler again
 //        Repaint         repaint the window now
+//        RedrawPlayScreen  draw the whole play screen behind the menu again
+//                        from the game's state (render/u_GraphixPlay.h)
 //   2. InstallMenuHandlers(): assigns every handler below to MenuForm's
 //      events and sets FillMenuScreenHook (MainHooks.AssignMenuHandlers).
 //   3. Button1EnterKey(): the Enter key on the name-entry screen when
-//      Button1's tag is not 0 (MainHooks.Button1Click); StoreFavourites() for
-//      the window closed on screen 2 with changed favourites.
+//      Button1's tag is not 0 (MainHooks.Button1Click); MenuScreenLeft() of
+//      the screen on display when Esc closes the menu or the window is closed
+//      with the menu open (MainHooks.MenuScreenLeft).
 //
 // Decisions built here:
 // - The high-score table in use belongs to LayoutName only: starting a game
@@ -36,6 +39,18 @@
 //   per-user folder and shows where. The current folder never changes.
 // - Errors raised by a loader inside a handler are reported (ReportProblem)
 //   and the rest of the handler still runs.
+// - A screen left any way but by an action that decides for it (Esc, the
+//   panel's close button, the window closed, a button that leads to another
+//   screen or closes the menu) keeps what its own exits keep and puts back
+//   what it only previewed (MenuScreenLeft): a name typed on a name screen is
+//   taken as a button of screen 1 takes it, favourites edited on screen 2 are
+//   stored, a tile style previewed on screen 10 gives way to the style in
+//   force. Apply makes the style it loaded the one in force.
+// - After a finished game, a deal of "take and go back" (screen 2, action 2)
+//   ends the finished game: the new deal waits paused behind the menu, the
+//   play screen shows it at once, and closing the menu plays it.
+// - Apply redraws the whole play screen behind the menu when it loaded a
+//   tile set or a board or switched the language.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +67,7 @@ struct TMenuScreensHost {
   void (*SwitchSounds)(bool Run) = nullptr;
   void (*SetIdle)(bool On) = nullptr;
   void (*Repaint)() = nullptr;
+  void (*RedrawPlayScreen)() = nullptr;
 };
 extern TMenuScreensHost MenuScreensHost;
 
@@ -77,6 +93,9 @@ struct TMenuScreensState {
   bool PrintChoiceShown = false;
   // The last PDF of the manual written (the per-user folder).
   std::string LastManualPdf;
+  // Screen 10 shows a tile style that is not loaded (the next-style button
+  // was used since the screen was filled or the settings applied).
+  bool TileStylePreviewed = false;
 };
 extern TMenuScreensState MenuScreens;
 void ResetMenuScreensState();
@@ -110,6 +129,10 @@ void Trackbar1Change(TControl& Sender);
 bool CommitPlayerName(std::uint8_t Kind);
 void StoreFavourites();
 void EditFavourites(bool Add);
+// Screen Screen is left without an action that decides for it (see the
+// decisions above); the screen on display, before the next one is built or
+// the menu closes. Doing it twice changes nothing.
+void MenuScreenLeft(std::uint8_t Screen);
 
 // The mode the option boxes of screen 2 show; GameMode when they name none
 // (above 17, or timed and hidden faces both checked).

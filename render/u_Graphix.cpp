@@ -98,7 +98,7 @@ void FreeGraphics() {
 void InvalidateStatusDisplay() {
   RenderState.CachedMoves = static_cast<std::uint16_t>(MovesAvailable + 1);
   RenderState.CachedTilesLeft = static_cast<std::uint16_t>(TilesLeft + 1);
-  RenderState.CachedClock = 60000;
+  RenderState.CachedClock = ClockNotShown;
   RenderState.CachedTimeBar = 255;
   // Unsigned arithmetic: no overflow even for the largest score.
   RenderState.CachedScore =

@@ -122,6 +122,8 @@ void FreeGraphics();
 // Makes every status cache differ from its value, so that the next status
 // update draws everything; the shuffle and hint caches are left alone.
 void InvalidateStatusDisplay();
+// The clock's cache after InvalidateStatusDisplay: no clock shown since.
+constexpr std::uint16_t ClockNotShown = 60000;
 // Blends the whole Picture at alpha over the scene at BoardArea's left and top;
 // Picture is left in dmOpaque with master alpha Alpha. A null Picture draws nothing.
 void DrawImageBlended(TBitmap32* Picture, std::uint8_t Alpha);

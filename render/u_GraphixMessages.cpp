@@ -95,6 +95,30 @@ void DrawGameOverBanner() {
   DrawText(b, (PictureWidth() - w) / 2, (PictureHeight() - h) / 2 + 5 * h);
 }
 
+void RedrawPlayScreen(bool BannerShown) {
+  RenderBoardToScene();
+  RedrawWholeStatusDisplay();
+  DrawShuffleIcons();
+  DrawHintIcons();
+  DrawModeIcon();
+  if (GameState == gsGameOver) {
+    // Every end with no tile left is a win, every other one a loss.
+    DrawGameOverBoard(TilesLeft != 0);
+    if (BannerShown) DrawGameOverBanner();
+  } else if (GameState == gsPaused) {
+    DrawPausedBoard();
+  }
+  // The face panels again: panel 1 from the selection or the hover, panel 2
+  // from the hover, each the blank cell when it shows no tile.
+  auto& panels = RenderState.CachedPanelFaces;
+  panels[1] = 0xFFFF;
+  panels[2] = 0xFFFF;
+  UpdateFacePanels();
+  if (panels[2] == 0xFFFF) panels[2] = 0;  // a selection that is its own second tile: panel 2 as drawn
+  for (int i = 1; i <= 5; ++i) RenderState.ButtonRedraw[i] = true;
+  DrawButtons();
+}
+
 void DrawBonusPopup() {
   if (GameClock > SpeedMatchTime + 765) {
     SpeedMatchTile = 0;

@@ -50,6 +50,12 @@ void UpdateStatusDisplay();
 // Draws every status value again as last drawn (the caches), with no other
 // effect: for a tick that has laid a picture over the status column.
 void RedrawStatusValues();
+// The whole status column again over a freshly drawn board picture, in every
+// state (the clock or the time bar of a finished game too): the three numbers
+// as the game has them, the clock or the time bar as last shown, or as the
+// game has it when none has been shown since the deal. The caches take the
+// values drawn; no point is taken and no sound starts or stops.
+void RedrawWholeStatusDisplay();
 // Value (0..99999) in digit glyphs of BoardTextSheet, first glyph's top-left
 // at (X, Y), no leading zeros, the separator before the hundreds from 1000 on.
 void DrawNumber(std::int32_t Value, std::int16_t X, std::int16_t Y);
@@ -95,12 +101,13 @@ std::uint8_t MessagePulseAlpha(std::uint32_t T);
 // The paused screen: face-down play area, then the banner pair (and, with
 // effects off, the pause message at full strength) when the menu is closed,
 // or the board picture dimmed at DimAlpha over it when the menu is open.
-// Called by TogglePause when it pauses and by ToggleMenu when the menu closes
-// over a game paused before it opened.
+// Called by TogglePause when it pauses, by ToggleMenu when the menu closes
+// over a game paused before it opened, and by RedrawPlayScreen.
 void DrawPausedBoard();
 // The game-over screen: face-down play area, the banner pair "won" or "lost"
 // and, with effects off and a new high score, the new-high message. Called
-// once by GameOver (through MahJonggView.DrawGameOverBoard).
+// once by GameOver (through MahJonggView.DrawGameOverBoard), and by
+// RedrawPlayScreen.
 void DrawGameOverBoard(bool Lost);
 // The pulsing pause message over a fresh face-down render; every paused frame
 // with the menu closed, unless EffectsOff (GameIdle).
@@ -108,8 +115,15 @@ void DrawPauseMessage();
 // Its twin for a new high score; every game-over frame with NewHighScore and
 // not EffectsOff (GameIdle).
 void DrawGameOverMessage();
-// The banner shown once, 5 s after the end of a game (GameIdle).
+// The banner shown once, 5 s after the end of a game (GameIdle), and again
+// by RedrawPlayScreen.
 void DrawGameOverBanner();
+// The whole play screen again from the state, for a screen whose pictures or
+// language changed under it or whose game gave way to another: the board,
+// the status column, the icons, then the paused or the game-over screen (with
+// the banner when BannerShown), the face panels and the buttons. A finished
+// game is lost exactly when tiles are left.
+void RedrawPlayScreen(bool BannerShown);
 // The speed-bonus popup above SpeedMatchTile, fading and rising for 765 ms,
 // clamped to the play area; records its place in PopupPos. Every frame of play
 // while SpeedMatchTile is not 0, after RedrawDirtyTiles (GameIdle). After

@@ -157,4 +157,28 @@ void RedrawStatusValues() {
   }
 }
 
+void RedrawWholeStatusDisplay() {
+  TRenderState& rs = RenderState;
+  const TGeometry& g = Geometry;
+  rs.CachedScore = ShownScore;
+  rs.CachedMoves = MovesAvailable;
+  rs.CachedTilesLeft = TilesLeft;
+  Erase(g.ScoreBack);
+  DrawNumber(rs.CachedScore, g.ScorePos.X, g.ScorePos.Y);
+  Erase(g.MovesBack);
+  DrawNumber(rs.CachedMoves, g.MovesPos.X, g.MovesPos.Y);
+  Erase(g.TilesLeftBack);
+  DrawNumber(rs.CachedTilesLeft, g.TilesLeftPos.X, g.TilesLeftPos.Y);
+  if (GameIsTimed()) {
+    // 255: not drawn since the deal.
+    if (rs.CachedTimeBar > 100) rs.CachedTimeBar = TimeBarPercent();
+    DrawTimeBarAt(rs.CachedTimeBar, g.TimeBarPos.X, g.TimeBarPos.Y);
+  } else {
+    if (rs.CachedClock == ClockNotShown)
+      rs.CachedClock = static_cast<std::uint16_t>(std::min<std::uint32_t>((GameClock - GameStartTime) / 1000, 65535));
+    Erase(g.ClockBack);
+    DrawClock(rs.CachedClock, g.ClockPos.X, g.ClockPos.Y);
+  }
+}
+
 }  // namespace q

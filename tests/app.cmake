@@ -12,3 +12,6 @@ if(TARGET quillory)
   set_tests_properties(app_xvfb PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
                        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/lsan.supp")
 endif()
+# The ways out of the menu screens and the play screen behind the menu, in the
+# real game with the shipped data folder.
+quillory_test(test_app_menus SOURCES test_app_menus.cpp LIBS quillory_app)
