@@ -350,3 +350,35 @@ TEST_F(AppStartTest, TheExitLeavesASavedGameTheStartDidNotSettle) {
 
 }  // namespace
 }  // namespace qt
+
+namespace qt {
+namespace {
+
+// Nothing of the tile sets loads (the default's face picture is damaged), so
+// no board either: the game still starts behind its menu, runs its frames in
+// play and behind the menu, and its exit names the defaults.
+TEST_F(AppStartTest, NoTileSetAtAllStillGivesTheMenuAndTheFrames) {
+  NewHome("none");
+  std::ofstream(exe / "DATAS" / "TileSets" / "MahJongg.KQG", std::ios::binary | std::ios::trunc) << "x";
+  Start();
+  EXPECT_FALSE(MahJonggPictures.TileSetLoaded);
+  EXPECT_FALSE(MahJonggPictures.BoardLoaded);
+  EXPECT_EQ(ReportedProblems().size(), 2u) << Reports();  // the tile set, and the board that needs one
+  EXPECT_TRUE(MainState.IdleInstalled);
+  EXPECT_TRUE(MenuOpen);
+  RunFrames();
+  ToggleMenu(false);
+  EXPECT_EQ(GameState, gsPlaying);
+  RunFrames();
+  ToggleMenu(false);
+  RunFrames();
+  EXPECT_EQ(ReportedProblems().size(), 2u) << Reports();
+  FormCloseQuery();
+  const TStringList cfg = ReadLines(User("GAME.CFG"));
+  ASSERT_GE(cfg.size(), 3u);
+  EXPECT_EQ(cfg[0], "MahJongg");
+  EXPECT_EQ(cfg[2], "Purple");
+}
+
+}  // namespace
+}  // namespace qt
