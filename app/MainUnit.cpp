@@ -44,6 +44,14 @@ void Trace(const char* Step) {
   if (MainHooks.TraceStep) MainHooks.TraceStep(Step);
 }
 
+// One step of the start or the exit, on its own: a failure is reported once
+// and the next step runs.
+template <class F>
+void Step(const char* Name, const char* Where, F&& Fn) {
+  if (Name) Trace(Name);
+  Guarded(Where, std::forward<F>(Fn));
+}
+
 constexpr std::uint16_t KeyH = 72, KeyI = 73, KeyP = 80, KeyS = 83;
 
 bool ValidTileNumber(std::uint32_t T) { return T >= 1 && T <= TileCount; }
@@ -167,93 +175,101 @@ void MakeUserFolders(const std::string& AppDataFolder, const std::string& DataFo
   UserFolder = base + "\\";
 }
 
+namespace {
+
+// FavList from the per-user file, else from the data folder's copy. A file
+// that cannot be read gives an empty list, one that reads as garbage the
+// names that read well; either is reported once, and the file is left as it
+// is until the exit writes the list.
+void ReadFavourites() {
+  FavList.clear();
+  MainState.FavouritesUnread = false;
+  const std::string own = UserFolder + "FavList.lst";
+  const std::string file = FileExists(own) ? own : FileExists("FavList.lst") ? "FavList.lst" : "";
+  if (!file.empty()) {
+    try {
+      LoadScrambledLines(file, sdUnscramble, FavList, ScrambleKey);
+    } catch (const EGameError& e) {
+      FavList.clear();
+      MainState.FavouritesUnread = file == own;
+      ReportProblem("The favourites file \"" + file + "\" could not be read (" + e.what() +
+                    "); the list starts empty, and the file is kept as it is");
+    }
+  }
+  // A damaged or foreign file reads as garbage: only names a layout could
+  // have are favourites (the next exit writes the list without the rest).
+  const std::size_t before = FavList.size();
+  std::erase_if(FavList, [](const std::string& n) { return n.size() > 255 || !IsPlainAssetName(n); });
+  if (FavList.size() != before)
+    ReportProblem("The favourites file is damaged: " + std::to_string(before - FavList.size()) +
+                  " lines that name no layout were left out");
+  SortNamesNoCase(FavList);
+}
+
+// A deal is on the board: a layout with every tile given a face (present or
+// removed).
+bool DealOnBoard() {
+  if (TileCount == 0) return false;
+  for (int i = 1; i <= TileCount; ++i)
+    if (Tiles[i].Face == 0) return false;
+  return true;
+}
+
+}  // namespace
+
 void FormCreate() {
-  Call(MainHooks.AssignMenuHandlers);
+  // Each step runs on its own, as the exit's do: a failure is reported once
+  // and the start goes on with what was set up. Whatever fails, the frame
+  // loop runs and the first menu opens, so the player can always play,
+  // choose again in the menus, or quit.
+  Step(nullptr, "setting up the menu", [] { Call(MainHooks.AssignMenuHandlers); });
   MahJonggView.LoadSounds = [] { LoadSounds(); };
-  Trace("InitSound");
-  InitSound();
-  Trace("HiTimer.Init");
-  HiTimer.Init();
-  Trace("ApplyMenuFont");
-  ApplyMenuFont();
-  Trace("Cursors");
-  LoadCursorPicture(1, "Cursors\\Cursor1.KQB", false, true);
-  LoadCursorPicture(2, "Cursors\\Cursor2.KQB", true, false);
-  LoadWindowIcon();
+  Step("InitSound", "starting the sound", [] { InitSound(); });
+  Step("HiTimer.Init", "starting the frame timer", [] { HiTimer.Init(); });
+  Step("ApplyMenuFont", "setting the menu font", [] { ApplyMenuFont(); });
+  Step("Cursors", "loading the cursors", [] {
+    LoadCursorPicture(1, "Cursors\\Cursor1.KQB", false, true);
+    LoadCursorPicture(2, "Cursors\\Cursor2.KQB", true, false);
+    LoadWindowIcon();
+  });
   WindowedBorder = true;
-  Trace("DisplayModeExists");
-  FullscreenCapable = DisplayModeExists(FormClientWidth, FormClientHeight);
+  Step("DisplayModeExists", "checking the display modes",
+       [] { FullscreenCapable = DisplayModeExists(FormClientWidth, FormClientHeight); });
   CursorMode = (WinVersionCode >= 6 && ColorBits >= 16) ? 2 : 1;
   if (!FullscreenCapable) Fullscreen = false;
   GameClock = 255;
   EffectsReduced = false;
   EffectsOff = false;
-  Trace("InitGameDefaults");
-  InitGameDefaults();
-  Trace("LoadGameConfig");
-  LoadGameConfig();
-  UpdateScoreCategory();
+  Step("InitGameDefaults", "setting the game's defaults", [] { InitGameDefaults(); });
+  Step("LoadGameConfig", "reading the settings (GAME.CFG)", [] { LoadGameConfig(); });
+  Step(nullptr, "choosing the best-score category", [] { UpdateScoreCategory(); });
   if (EffectsOff) EffectsReduced = true;
-  Trace("SetGameCursor");
-  SetGameCursor(CursorMode);
-  Trace("LoadLanguageTexts");
-  LoadLanguageTexts(false);
-  Trace("FavList");
+  Step("SetGameCursor", "setting the cursor", [] { SetGameCursor(CursorMode); });
+  Step("LoadLanguageTexts", "reading the game texts", [] { LoadLanguageTexts(false); });
   AssetNames.clear();
-  FavList.clear();
-  if (FileExists(UserFolder + "FavList.lst"))
-    LoadScrambledLines(UserFolder + "FavList.lst", sdUnscramble, FavList, ScrambleKey);
-  else if (FileExists("FavList.lst"))
-    LoadScrambledLines("FavList.lst", sdUnscramble, FavList, ScrambleKey);
-  {
-    // A damaged or foreign file reads as garbage: only names a layout could
-    // have are favourites (the next exit writes the list without the rest).
-    const std::size_t before = FavList.size();
-    std::erase_if(FavList, [](const std::string& n) { return n.size() > 255 || !IsPlainAssetName(n); });
-    if (FavList.size() != before)
-      ReportProblem("The favourites file is damaged: " + std::to_string(before - FavList.size()) +
-                    " lines that name no layout were left out");
-  }
-  SortNamesNoCase(FavList);
-  Trace("LoadLayout");
-  LoadLayout(LayoutName);
-  Trace("LoadTileSet");
-  LoadTileSet(TileSetName);
-  Trace("LoadBoard");
-  LoadBoard(BoardName);
-  Trace("LoadSounds");
-  LoadSounds();
-  if (MusicVolume > 0) {
-    Trace("LoadMusic");
-    LoadMusic(MusicName);
-  }
-  Trace("BuildAssetLists");
-  BuildAssetLists();
-  Trace("NewGame");
-  NewGame();
-  Trace("InitGraphics");
-  InitGraphics();
-  if (Fullscreen) {
-    Trace("SetDisplayMode");
-    SetDisplayMode(0, 0, false);
-  }
-  Trace("LoadGame");
-  LoadGame();
-  Trace("BoardSnapshot");
-  MakeBoardSnapshot();
+  Step("FavList", "reading the favourites", [] { ReadFavourites(); });
+  Step("LoadLayout", "loading the layout", [] { LoadLayout(LayoutName); });
+  Step("LoadTileSet", "loading the tile set", [] { LoadTileSet(TileSetName); });
+  Step("LoadBoard", "loading the board", [] { LoadBoard(BoardName); });
+  Step("LoadSounds", "loading the sounds", [] { LoadSounds(); });
+  if (MusicVolume > 0) Step("LoadMusic", "loading the music", [] { LoadMusic(MusicName); });
+  Step("BuildAssetLists", "listing the layouts, tile sets, boards and music", [] { BuildAssetLists(); });
+  Step("NewGame", "dealing a new game", [] { NewGame(); });
+  Step("InitGraphics", "preparing the pictures", [] { InitGraphics(); });
+  if (Fullscreen) Step("SetDisplayMode", "switching to full screen", [] { SetDisplayMode(0, 0, false); });
+  Step("LoadGame", "loading the saved game", [] { LoadGame(); });
+  Step("BoardSnapshot", "drawing the board", [] { MakeBoardSnapshot(); });
   GameState = gsStarting;
   NameEntry = PlayerName;
-  if (MusicOn) {
-    Trace("PlayStream");
-    PlayStream(MusicChannel, MusicStreamHandle);
-    SetChannelVolume(MusicChannel, MusicVolume);
-  }
-  Trace("HiTimer.Update");
-  HiTimer.Update();
+  if (MusicOn)
+    Step("PlayStream", "starting the music", [] {
+      PlayStream(MusicChannel, MusicStreamHandle);
+      SetChannelVolume(MusicChannel, MusicVolume);
+    });
+  Step("HiTimer.Update", "reading the frame timer", [] { HiTimer.Update(); });
   Trace("OnIdle");
   MainState.IdleInstalled = true;
-  Trace("ToggleMenu");
-  ToggleMenu(TrimName(PlayerName).empty());
+  Step("ToggleMenu", "opening the menu", [] { ToggleMenu(TrimName(PlayerName).empty()); });
   Trace("Created");
   MainState.Created = true;
 }
@@ -274,19 +290,22 @@ void QuitGame() {
   if (MainState.QuitStarted) return;
   MainState.QuitStarted = true;
   // Each step runs on its own: a failure is reported and the next step runs.
-  auto step = [](const char* Name, const char* Where, auto&& Fn) {
-    Trace(Name);
-    Guarded(Where, Fn);
-  };
+  const auto step = [](const char* Name, const char* Where, auto&& Fn) { Step(Name, Where, Fn); };
   step("OnIdle", "stopping the frame loop", [] { MainState.IdleInstalled = false; });
   step("WriteFirstIntConfig", "writing the start settings (FIRSTINT.CFG)", [] { WriteFirstIntConfig(); });
   step("FavList", "writing the favourites", [] {
+    // An empty list deletes the file, unless the file could not be read at
+    // start: then it is kept until there is a list to write over it.
     if (!FavList.empty())
       SaveScrambledLines(UserFolder + "FavList.lst", sdScramble, FavList, ScrambleKey);
-    else if (FileExists(UserFolder + "FavList.lst"))
+    else if (!MainState.FavouritesUnread && FileExists(UserFolder + "FavList.lst"))
       DeleteFile(UserFolder + "FavList.lst");
   });
   step("SaveGame", "saving the game in progress", [] {
+    // The saved game on disk is neither written over nor deleted while the
+    // start has not settled it (it could not be read, or the start stopped
+    // before it), nor when there is no deal to save.
+    if (!MahJongg.SavedGameSettled || !DealOnBoard()) return;
     if (GameState != gsGameOver)
       SaveGame();
     else if (FileExists(SaveGameWriteName()))
@@ -346,7 +365,8 @@ void GameIdle() {
       // The end of the layout: only while play still runs, so a button of
       // this frame that paused, opened the menu or reshuffled is not followed
       // by a second reshuffle.
-      if (GameState == gsPlaying && RemoveStartTime + 255u < GameClock && MovesAvailable == 0) {
+      // Without a layout (none could be loaded) there is nothing to end.
+      if (GameState == gsPlaying && TileCount > 0 && RemoveStartTime + 255u < GameClock && MovesAvailable == 0) {
         if (TilesLeft == 0) {
           GameOver(false);
         } else {

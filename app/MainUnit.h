@@ -90,6 +90,9 @@ struct TMainState {
   std::uint8_t ScreenCursor = 0;
   // FormCreate ran to its end.
   bool Created = false;
+  // The per-user favourites file could not be read at start: while the list
+  // stays empty, the exit leaves the file as it is.
+  bool FavouritesUnread = false;
 };
 
 extern TMainState MainState;

@@ -186,6 +186,11 @@ struct TMahJonggState {
   bool NewHighScore = false;
   // The number of deals the last NewGame made.
   int LastNewGameDeals = 0;
+  // LoadGame has settled the saved game on disk: there was none, its layout
+  // is no longer installed, it was refused as damaged, or it was resumed.
+  // Until then (LoadGame not run, the file unreadable, or a load that broke
+  // off) the exit leaves the file as it is.
+  bool SavedGameSettled = false;
 };
 
 extern TMahJonggState MahJongg;

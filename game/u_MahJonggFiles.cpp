@@ -541,24 +541,52 @@ TSavedGame ParseSavedGame(const TStringList& lines, const std::string& source) {
 
 bool LoadGame() {
   const std::string file = SaveGameReadName();
-  if (!FileExists(file)) return false;
+  if (!FileExists(file)) {
+    MahJongg.SavedGameSettled = true;
+    return false;
+  }
+  TStringList lines;
+  try {
+    LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
+  } catch (const EGameError& e) {
+    // Nothing is known of the game in it: the file stays as it is (the exit
+    // does not write over it), and a later start may read it.
+    ReportProblem("The saved game \"" + file + "\" could not be read (" + e.what() +
+                  "); the new game is played, and the file is kept as it is");
+    return false;
+  }
   TSavedGame g;
   try {
-    TStringList lines;
-    LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
     if (lines.size() > 4) {
       // The layout's name goes into file names: one that could leave its
       // folder is refused like any damaged file.
       const std::string layout = CutName(lines[4]);
       if (!IsPlainAssetName(layout))
         throw EDataError("Saved game \"" + file + "\" is damaged: line 4 is no layout name");
-      if (!FileExists("LayOuts\\" + layout + ".lyb")) return false;
+      if (!FileExists("LayOuts\\" + layout + ".lyb")) {
+        MahJongg.SavedGameSettled = true;
+        return false;
+      }
     }
     g = ParseSavedGame(lines, file);
   } catch (const EGameError& e) {
     ReportProblem(std::string(e.what()) + "; the new game is played instead");
+    MahJongg.SavedGameSettled = true;
     return false;
   }
+  // Only the layout and the tiles decide whether the game is usable. A tile
+  // set, board or music of the file that cannot be used is replaced by the one
+  // in force: a name that could leave its folder (the names go into file names
+  // too), and a tile set or board whose load fails (below).
+  std::vector<std::string> unused;
+  const auto plain = [&unused](std::string& Name, const std::string& InForce, const char* What) {
+    if (IsPlainAssetName(Name)) return;
+    unused.push_back(std::string(What) + " (no plain name)");
+    Name = InForce;
+  };
+  plain(g.TileSet, TileSetName, "tile set");
+  plain(g.Board, BoardName, "board");
+  plain(g.Music, MusicName, "music");
   // Nothing has changed so far; from here on the file is put back whole.
   const bool reloadTileSet = g.TileSet != TileSetName || g.Style != TileStyle;
   const bool reloadBoard = g.Board != BoardName;
@@ -627,12 +655,21 @@ bool LoadGame() {
   RenderState.CachedTilesLeft = TilesLeft < 11 ? 11 : 9;
   RenderState.CachedClock = static_cast<std::uint16_t>((GameClock - GameStartTime) / 1000 + 10);
 
+  // An asset that fails to load leaves the one in place, and the loaders put
+  // its name (and the tile set's style) back in force; the game goes on.
+  const auto reload = [&unused](const std::string& What, void (*Load)()) {
+    try {
+      Load();
+    } catch (const EGameError& e) {
+      unused.push_back(What + " (" + e.what() + ")");
+    }
+  };
   if (reloadTileSet) {
-    view::LoadTileSet(TileSetName);
-    view::LoadBoard(BoardName);
-    view::LoadSounds();
+    reload("tile set \"" + g.TileSet + "\"", [] { view::LoadTileSet(TileSetName); });
+    reload("board \"" + g.Board + "\"", [] { view::LoadBoard(BoardName); });
+    reload("sounds", [] { view::LoadSounds(); });
   } else if (reloadBoard) {
-    view::LoadBoard(BoardName);
+    reload("board \"" + g.Board + "\"", [] { view::LoadBoard(BoardName); });
   }
   ResetRoundState(false);
   ShufflesLeft = g.Shuffles;
@@ -640,6 +677,13 @@ bool LoadGame() {
   UpdateScoreCategory();
   UseHiScoresOfCurrentLayout();
   if (AutoHints && s.HintTile != 0 && s.HintPartner == 0) s.LastActionTime = GameClock < 35000 ? 0 : GameClock - 35000;
+  if (!unused.empty()) {
+    std::string list;
+    for (const std::string& u : unused) list += (list.empty() ? "" : ", ") + u;
+    ReportProblem("The saved game is resumed without its " + list + "; the tile set \"" + TileSetName +
+                  "\", the board \"" + BoardName + "\" and the music \"" + MusicName + "\" are used");
+  }
+  MahJongg.SavedGameSettled = true;
   return true;
 }
 

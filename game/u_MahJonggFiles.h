@@ -98,7 +98,11 @@ TStringList EncodeSavedGame();
 void SaveGame();
 // Puts the saved game back, when there is a usable one; true when it did. The
 // whole file is read and checked first: a missing file, a file whose layout
-// is no longer installed, or a damaged one leaves the game as it was.
+// is no longer installed, or a damaged one leaves the game as it was. Only
+// the layout and the tiles decide: a tile set or board of the file that
+// cannot be loaded, or an asset name that is no plain name, leaves the asset
+// in force, and the game is resumed with it (reported once). Sets MahJongg.SavedGameSettled, except when the file
+// cannot be read or the load breaks off.
 bool LoadGame();
 
 }  // namespace q

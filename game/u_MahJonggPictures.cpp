@@ -264,6 +264,8 @@ void LoadTileSetWhole(const std::string& name) {
   Geometry = L.G;
   TileSetName = CutName(name);
   MahJonggPictures.TileSetLoaded = true;
+  MahJonggPictures.TileSetInPlace = TileSetName;
+  MahJonggPictures.TileStyleInPlace = TileStyle;
 }
 
 // ---------------------------------------------------------------------------
@@ -391,6 +393,7 @@ void LoadBoardWhole(const std::string& name) {
   Geometry = g;
   BoardName = CutName(name);
   MahJonggPictures.BoardLoaded = true;
+  MahJonggPictures.BoardInPlace = BoardName;
 }
 
 }  // namespace
@@ -404,14 +407,23 @@ std::string BoardConfigName(const std::string& Name) {
 
 void LoadTileSet(const std::string& Name) {
   const std::string name = FileExists(TileSetConfigName(Name)) ? Name : DefaultTileSet;
-  LoadAllOrNothing(name, DefaultTileSet, MahJonggPictures.TileSetLoaded, "tile set",
-                   LoadTileSetWhole);
+  try {
+    LoadAllOrNothing(name, DefaultTileSet, MahJonggPictures.TileSetLoaded, "tile set", LoadTileSetWhole);
+  } catch (const EGameError&) {
+    // The name and style in force are those of the set in place (the caller
+    // may have put the failing name there already), so that the settings
+    // never keep a set that cannot be loaded.
+    const TMahJonggPicturesState& p = MahJonggPictures;
+    TileSetName = p.TileSetLoaded ? p.TileSetInPlace : DefaultTileSet;
+    if (p.TileSetLoaded) TileStyle = p.TileStyleInPlace;
+    throw;
+  }
 }
 
 void LoadBoard(const std::string& Name) {
   const std::string name = FileExists("Boards\\" + Name + ".KQG") ? Name : DefaultBoard;
   const bool loadedBefore = MahJonggPictures.BoardLoaded;
-  const std::string previous = BoardName;
+  const std::string previous = MahJonggPictures.BoardInPlace;
   try {
     LoadAllOrNothing(name, DefaultBoard, loadedBefore, "board", LoadBoardWhole);
   } catch (const EGameError&) {
@@ -425,6 +437,8 @@ void LoadBoard(const std::string& Name) {
         ReportProblem("The board \"" + previous + "\" cannot be loaded again: " + e.what());
       }
     }
+    // The name in force is the board in place (see LoadTileSet).
+    BoardName = MahJonggPictures.BoardLoaded ? MahJonggPictures.BoardInPlace : DefaultBoard;
     throw;
   }
 }

@@ -15,10 +15,14 @@
 // place only when everything has loaded. When a load fails, the set or board
 // loaded before stays whole (a board is loaded again, so that it fits the
 // current tile set); when there was none yet, the default ("MahJongg",
-// "Purple") is loaded in its place. Either way the error of the failed load
-// then passes to the caller, so that it can tell the player.
+// "Purple") is loaded in its place. Either way TileSetName and BoardName then
+// name what is in place (and TileStyle is the style the set in place was
+// loaded with), also when the caller had already put the failing name there,
+// and the error of the failed load passes to the caller, so that it can tell
+// the player.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/Stream.h"
@@ -28,6 +32,9 @@ namespace q {
 struct TMahJonggPicturesState {
   bool TileSetLoaded = false;  // a tile set has been loaded whole
   bool BoardLoaded = false;    // a board has been loaded whole
+  // The tile set and board in place, and the style the set was loaded with.
+  std::string TileSetInPlace, BoardInPlace;
+  std::uint8_t TileStyleInPlace = 0;
 };
 
 extern TMahJonggPicturesState MahJonggPictures;

@@ -1,5 +1,7 @@
 #include "game/u_MahJonggSounds.h"
 
+#include <exception>
+
 #include "game/u_MahJongg.h"
 #include "menus/u_GlobalState.h"
 #include "platform/Errors.h"
@@ -90,7 +92,25 @@ void LoadMusic(std::string Name) {
     MusicName = "Autumn";
     Name = "Autumn";
   }
-  OpenStreamFile("Music\\" + Name + ".ogg", MusicData, MusicStreamHandle, ScrambleKey);
+  try {
+    OpenStreamFile("Music\\" + Name + ".ogg", MusicData, MusicStreamHandle, ScrambleKey);
+  } catch (const EGameError&) {
+    // A file that cannot be read: "Autumn" in its place, and the name in
+    // force names it, so that the settings never keep music that cannot be
+    // loaded. The error passes on, so that the caller can tell the player.
+    MusicName = "Autumn";
+    MusicStreamHandle = 0;
+    if (Name == "Autumn") throw;
+    const std::exception_ptr failure = std::current_exception();
+    try {
+      OpenStreamFile("Music\\Autumn.ogg", MusicData, MusicStreamHandle, ScrambleKey);
+      SetStreamLoop(MusicStreamHandle);
+    } catch (const EGameError& e) {
+      MusicStreamHandle = 0;
+      ReportProblem(std::string("The default music \"Autumn\" cannot be loaded either: ") + e.what());
+    }
+    std::rethrow_exception(failure);
+  }
   SetStreamLoop(MusicStreamHandle);
 }
 

@@ -69,8 +69,9 @@ void LoadSoundSlot(const std::string& Primary, const std::string& Fallback, std:
 void LoadSounds();
 // Opens "Music\" + Name + ".ogg" into MusicData (or the music "Autumn", which
 // then becomes MusicName, when that file is missing) and makes it loop; it does
-// not start playing. Nothing when SoundAvailable is false. A missing "Autumn"
-// raises EFOpenError.
+// not start playing. Nothing when SoundAvailable is false. A file that
+// exists but cannot be read is replaced by "Autumn" too (MusicName then names
+// "Autumn") and its error passes on. A missing "Autumn" raises EFOpenError.
 void LoadMusic(std::string Name);
 
 }  // namespace q

@@ -1,9 +1,12 @@
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "platform/Report.h"
@@ -44,6 +47,30 @@ void WriteScrambled(const std::string& logical, const std::vector<std::uint8_t>&
   for (char& c : rel)
     if (c == '\\') c = '/';
   WriteRaw(rel, s.Bytes);
+}
+
+TNoAccessOverride::TNoAccessOverride() {
+  static_assert(sizeof(kept_) == 2 * sizeof(__user_cap_data_struct));
+  if (::geteuid() != 0) return;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return;
+  std::memcpy(kept_, data, sizeof(kept_));
+  data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  lowered_ = ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TNoAccessOverride::~TNoAccessOverride() {
+  if (!lowered_) return;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  std::memcpy(data, kept_, sizeof(kept_));
+  ::syscall(SYS_capset, &header, data);
+}
+
+bool Unopenable(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return !f.is_open();
 }
 
 std::size_t CountEntries(const std::filesystem::path& dir) {

@@ -30,4 +30,22 @@ void WriteScrambled(const std::string& logical, const std::vector<std::uint8_t>&
 // Number of entries of a folder.
 std::size_t CountEntries(const std::filesystem::path& dir);
 
+// While it lives, the process may open only what the file modes allow, also
+// as root: the file-access overrides are lowered from the effective set of
+// this thread and raised again at the end (the tests run as root, where a
+// file of mode 000 still reads).
+class TNoAccessOverride {
+ public:
+  TNoAccessOverride();
+  ~TNoAccessOverride();
+  TNoAccessOverride(const TNoAccessOverride&) = delete;
+  TNoAccessOverride& operator=(const TNoAccessOverride&) = delete;
+
+ private:
+  std::uint32_t kept_[6] = {};
+  bool lowered_ = false;
+};
+// The file cannot be opened for reading by this process now.
+bool Unopenable(const std::filesystem::path& p);
+
 }  // namespace qt

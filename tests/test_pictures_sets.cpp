@@ -13,6 +13,7 @@
 #include "menus/u_GlobalState.h"
 #include "platform/Errors.h"
 #include "platform/FileSys.h"
+#include "platform/Report.h"
 #include "render/u_Graphix.h"
 #include "tests/PictureFixture.h"
 
@@ -277,6 +278,17 @@ TEST_F(SetsTest, BadConfigurationsAreRefusedNamingFileAndLine) {
   }
 }
 
+TEST_F(SetsTest, AFailedLoadPutsTheNameAndStyleOfTheSetInPlaceBack) {
+  Load("MahJongg");
+  Remove("TileSets\\TestSymba.KQG");
+  // The resume of a saved game names the new set and style before the load.
+  TileSetName = "Test";
+  TileStyle = 2;
+  EXPECT_THROW(Load("Test"), EFOpenError);
+  EXPECT_EQ(TileSetName, "MahJongg");
+  EXPECT_EQ(TileStyle, 0) << "the style the set in place was loaded with";
+}
+
 TEST_F(SetsTest, AFirstLoadThatFailsLeavesTheDefaultSet) {
   qt::WriteConfig("TileSets\\Test.crd", 20, TileSetValues(), qt::TileSetLabelLines);
   EXPECT_THROW(Load("Test"), EDataError);
@@ -539,6 +551,18 @@ TEST_F(BoardTest, AFailedBoardKeepsThePreviousOneFittedToTheCurrentTileSet) {
   EXPECT_THROW(LoadB("Red"), EDataError);
   EXPECT_EQ(BoardName, "Blue");
   EXPECT_EQ(Geometry.OriginX, 109);  // Blue's 100 plus MahJongg's 9
+  EXPECT_TRUE(Near(BoardPicture->Pixel(100, 50), ColourOf("Boards\\Blue.KQG")));
+}
+
+TEST_F(BoardTest, AFailedLoadPutsTheNameOfTheBoardInPlaceBack) {
+  LoadB("Blue");
+  Flat("Boards\\Red.KQG", 200, 100);  // no configuration
+  ClearReportedProblems();
+  // The resume of a saved game names the new board before the load.
+  BoardName = "Red";
+  EXPECT_THROW(LoadB("Red"), EFOpenError);
+  EXPECT_EQ(BoardName, "Blue");
+  EXPECT_TRUE(ReportedProblems().empty()) << "Blue is loaded again, not Red: " << ReportedProblems().front();
   EXPECT_TRUE(Near(BoardPicture->Pixel(100, 50), ColourOf("Boards\\Blue.KQG")));
 }
 

@@ -1,5 +1,6 @@
 // The sound wrapper and the sound slots over the recording fake library.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -303,6 +304,26 @@ TEST_F(SoundSlotsTest, MusicFallsBackToAutumnAndLoops) {
   EXPECT_LT(close, open);
   EXPECT_EQ(lib.Calls.back(), "StreamSetLoop " + std::to_string(MusicStreamHandle));
   EXPECT_TRUE(lib.Playing.empty());  // opening does not play
+}
+
+TEST_F(SoundSlotsTest, MusicThatCannotBeReadGivesAutumnAndItsName) {
+  qt::WriteScrambled("Music\\Autumn.ogg", Bytes("OggS autumn"));
+  qt::WriteScrambled("Music\\Rain.ogg", Bytes("OggS rain"));
+  ::chmod("Music/Rain.ogg", 0);
+  qt::TNoAccessOverride lowered;
+  ASSERT_TRUE(qt::Unopenable("Music/Rain.ogg"));
+  MusicName = "Rain";
+  EXPECT_THROW(LoadMusic("Rain"), EFOpenError);
+  EXPECT_EQ(MusicName, "Autumn") << "the settings name the music that plays";
+  EXPECT_EQ(MusicData.Bytes, Bytes("OggS autumn"));
+  ASSERT_NE(MusicStreamHandle, 0u);
+  EXPECT_EQ(lib.Calls.back(), "StreamSetLoop " + std::to_string(MusicStreamHandle));
+  // "Autumn" unreadable as well: no stream, and still its name.
+  ::chmod("Music/Autumn.ogg", 0);
+  MusicName = "Rain";
+  EXPECT_THROW(LoadMusic("Rain"), EFOpenError);
+  EXPECT_EQ(MusicName, "Autumn");
+  EXPECT_EQ(MusicStreamHandle, 0u);
 }
 
 TEST_F(SoundSlotsTest, MissingAutumnRaisesAndKeepsNoClosedStream) {

@@ -186,7 +186,9 @@ bool ImageSourceChanged(const TImage& i) {
   const TBitmap32* src = i.Source;
   if (!src) return p.LastSourcePtr != nullptr;
   if (src != p.LastSourcePtr || src->Width() != p.LastSource.Width() || src->Height() != p.LastSource.Height()) return true;
-  return std::memcmp(src->Bits(), p.LastSource.Bits(), static_cast<std::size_t>(src->Width()) * src->Height() * 4) != 0;
+  // An empty picture has no pixels to compare (and no pixel memory).
+  const std::size_t bytes = static_cast<std::size_t>(src->Width()) * src->Height() * 4;
+  return bytes != 0 && std::memcmp(src->Bits(), p.LastSource.Bits(), bytes) != 0;
 }
 
 std::string SigOf(TControl& c) {

@@ -1,0 +1,384 @@
+// The game start with bad per-user files and broken assets, through the real
+// form creation and exit with a copy of the shipped data folder: whatever a
+// step of the start fails on, the frame loop runs, the first menu opens, the
+// failure is reported once, the settings name only what loads, and the game
+// in progress is resumed or left on disk as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "app/Startup.h"
+#include "app/u_CheckSystem2D.h"
+#include "game/u_MahJonggFiles.h"
+#include "menus/u_Global.h"
+#include "platform/FileSys.h"
+#include "services/u_Encrypt.h"
+#include "tests/test_app_support.h"
+
+using namespace q;
+namespace fs = std::filesystem;
+
+namespace qt {
+namespace {
+
+TStringList ReadLines(const std::string& File) {
+  TStringList l;
+  LoadScrambledLines(File, sdUnscramble, l, ScrambleKey);
+  return l;
+}
+
+void WriteLines(const std::string& File, const TStringList& Lines) {
+  SaveScrambledLines(File, sdScramble, Lines, ScrambleKey);
+}
+
+// Every problem reported so far, one a line.
+std::string Reports() {
+  std::string all;
+  for (const std::string& p : ReportedProblems()) all += "reported: " + p + "\n";
+  return all;
+}
+
+// Line b of a saved game: the last line of its tiles and history.
+std::size_t LastDealLine(const TStringList& Saved) {
+  const std::size_t n = std::stoul(Saved.at(5));
+  return 10 + 5 * n + 3 * std::stoul(Saved.at(10 + 5 * n));
+}
+
+class AppStartTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    SetSoundDeviceProbe(nullptr);
+    ::setenv("LANG", "en_GB.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_MESSAGES");
+    display.UseForFrameTimer();
+    // A copy of the shipped data folder with two broken assets beside the
+    // shipped ones: the tile set "Broken" (its configuration, no pictures) and
+    // the board "NoCrd" (its picture, no configuration).
+    exe = dir.Path() / "exe";
+    fs::create_directories(exe);
+    fs::copy(fs::path(QUILLORY_DATA_DIR), exe / "DATAS", fs::copy_options::recursive);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(exe / "DATAS");
+    ScrambleKey = BuildScrambleKey;
+    WriteLines("TileSets\\Broken.crd", ReadLines("TileSets\\MahJongg.crd"));
+    WriteScrambled("Boards\\NoCrd.KQG", LoadScrambledFile("Boards\\Purple.KQG", sdUnscramble, ScrambleKey)->Bytes);
+    fs::current_path(cwd);
+  }
+  void TearDown() override {
+    ResetMahJonggView();
+    ::unsetenv("XDG_DATA_HOME");
+  }
+
+  // A fresh per-user folder of its own.
+  void NewHome(const std::string& Name) {
+    xdg = dir.Path() / Name;
+    fs::create_directories(xdg);
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  }
+  std::string User(const std::string& Rel) const { return UserFolder + Rel; }
+
+  // The real start: the main block's checks, the real hooks, the form's
+  // creation (traced); an error out of it is a failure of the test.
+  void Start(void (*Trace)(const char*) = nullptr) {
+    ResetEverything();
+    StartupOptions = TStartupOptions{true, 12345};
+    ASSERT_TRUE(StartupChecks(exe.string()));
+    InstallMainHooks();
+    MainHooks.TraceStep = Trace;
+    display.CreateMainWindow("Quillory", 800, 600);
+    EXPECT_NO_THROW(FormCreate());
+  }
+
+  // A first run that leaves a game in progress: one pair taken, the player
+  // named, the exit written.
+  void FirstRun(bool& Done) {
+    Done = false;
+    Start();
+    ASSERT_TRUE(MainState.Created);
+    std::uint16_t a = 0, b = 0;
+    for (int i = 1; i <= TileCount && !b; ++i)
+      for (int j = i + 1; j <= TileCount && !b; ++j)
+        if (Tiles[i].Free && Tiles[j].Free && Matching(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)))
+          a = static_cast<std::uint16_t>(i), b = static_cast<std::uint16_t>(j);
+    ASSERT_NE(b, 0);
+    SelectionState.SelectedTile = a;
+    SelectionState.SecondTile = b;
+    TrySelectionMatch();
+    ASSERT_EQ(UndoCount, 1);
+    NameEntry = "Zoe";
+    FormCloseQuery();
+    ASSERT_TRUE(fs::exists(xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE"));
+    Done = true;
+  }
+
+  // A few frames of the loop, behind the open menu.
+  void RunFrames() {
+    const std::uint32_t clock = GameClock;
+    const std::uint64_t frames = LoopState.FramesRun;
+    for (int k = 0; k < 5; ++k) {
+      display.NowUs += 17'000;
+      RunFrame();
+    }
+    EXPECT_EQ(LoopState.FramesRun, frames + 5);
+    EXPECT_GT(GameClock, clock) << "the frames advance the game clock";
+  }
+
+  // The model holds the deal of the saved game's lines.
+  void ExpectDealOf(const TStringList& Saved) {
+    const int n = std::stoi(Saved.at(5));
+    ASSERT_EQ(TileCount, n);
+    int same = 0;
+    for (int i = 1; i <= n; ++i) {
+      const TTile& t = Tiles[i];
+      const std::size_t l = 5 * static_cast<std::size_t>(i) + 5;
+      same += t.Face == std::stoi(Saved[l]) && t.X == std::stoi(Saved[l + 1]) && t.Y == std::stoi(Saved[l + 2]) &&
+              t.Layer == std::stoi(Saved[l + 3]);
+    }
+    EXPECT_EQ(same, n) << "tiles as saved";
+    EXPECT_EQ(Score, std::stoi(Saved[6]));
+    EXPECT_EQ(UndoCount, std::stoi(Saved.at(10 + 5 * static_cast<std::size_t>(n))));
+  }
+
+  TScratchDir dir;
+  fs::path exe, xdg;
+  TFakeDisplay display;
+};
+
+// One bad input per row. The first run leaves a game in progress and the
+// settings; the row spoils one file; the second start must resume the game
+// behind the open menu with frames running and one report, its exit must
+// write settings that name what loads and the same deal; a third start then
+// runs without a word.
+TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
+  struct Row {
+    const char* what;
+    std::function<void(AppStartTest&)> spoil;
+    bool noAccess = false;  // the second start runs without the file-access overrides
+  };
+  const auto cfgLine = [](std::size_t Line, std::string Value) {
+    return [Line, Value](AppStartTest& T) {
+      TStringList l = ReadLines(T.User("GAME.CFG"));
+      l.at(Line) = Value;
+      WriteLines(T.User("GAME.CFG"), l);
+    };
+  };
+  const auto savedLine = [](std::size_t Line, std::string Value) {
+    return [Line, Value](AppStartTest& T) {
+      TStringList l = ReadLines(T.User("SAVED\\LASTGAME.SVE"));
+      l.at(Line) = Value;
+      WriteLines(T.User("SAVED\\LASTGAME.SVE"), l);
+    };
+  };
+  const Row rows[] = {
+      {"a favourites file that cannot be opened",
+       [](AppStartTest& T) {
+         WriteLines(T.User("FavList.lst"), {"Cross", "Traditional"});
+         ::chmod((T.xdg / "Kiru" / "Quillory" / "FavList.lst").c_str(), 0);
+       },
+       true},
+      {"GAME.CFG naming a tile set without its pictures", cfgLine(0, "Broken")},
+      {"GAME.CFG naming a board without its configuration", cfgLine(2, "NoCrd")},
+      {"the saved game naming a tile set without its pictures", savedLine(0, "Broken")},
+      {"the saved game naming a board without its configuration", savedLine(1, "NoCrd")},
+      {"the saved game naming a board outside its folder", savedLine(1, "..\\Boards\\Purple")},
+  };
+  int home = 0;
+  for (const Row& row : rows) [&] {
+    SCOPED_TRACE(row.what);
+    NewHome("home" + std::to_string(++home));
+    bool firstRun = false;
+    FirstRun(firstRun);
+    if (!firstRun) return;
+    const TStringList before = ReadLines(User("SAVED\\LASTGAME.SVE"));
+    row.spoil(*this);
+    const TStringList saved = ReadLines(User("SAVED\\LASTGAME.SVE"));
+
+    {
+      std::optional<TNoAccessOverride> lowered;
+      if (row.noAccess) {
+        lowered.emplace();
+        if (!Unopenable(xdg / "Kiru" / "Quillory" / "FavList.lst")) {
+          ADD_FAILURE() << "the favourites file cannot be made unreadable here";
+          return;
+        }
+      }
+      Start();
+    }
+    EXPECT_TRUE(MainState.Created);
+    EXPECT_TRUE(MainState.IdleInstalled);
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(MenuScreen, 1);
+    EXPECT_EQ(GameState, gsPaused);
+    ExpectDealOf(saved);
+    EXPECT_EQ(TileSetName, "MahJongg");
+    EXPECT_EQ(BoardName, "Purple");
+    RunFrames();
+    EXPECT_EQ(ReportedProblems().size(), 1u) << Reports();
+    ClearReportedProblems();
+    FormCloseQuery();
+    EXPECT_TRUE(MainState.LoopEnded);
+
+    // The settings name what loads; the saved deal is the same.
+    const TStringList cfg = ReadLines(User("GAME.CFG"));
+    ASSERT_GE(cfg.size(), 3u);
+    EXPECT_EQ(cfg[0], "MahJongg");
+    EXPECT_EQ(cfg[2], "Purple");
+    const TStringList after = ReadLines(User("SAVED\\LASTGAME.SVE"));
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t last = LastDealLine(before);
+    EXPECT_TRUE(std::equal(before.begin() + 5, before.begin() + static_cast<long>(last) + 1, after.begin() + 5))
+        << "tiles, score, allowances and history as saved";
+    EXPECT_EQ(after[0], "MahJongg");
+    EXPECT_EQ(after[1], "Purple");
+    if (row.noAccess) {
+      // The unreadable favourites are left as they were.
+      ::chmod((xdg / "Kiru" / "Quillory" / "FavList.lst").c_str(), 0600);
+    }
+
+    // The next start: not a word, the same game again (and the favourites back).
+    Start();
+    EXPECT_TRUE(ReportedProblems().empty()) << Reports();
+    EXPECT_TRUE(MenuOpen);
+    ExpectDealOf(saved);
+    if (row.noAccess) {
+      EXPECT_EQ(FavList, (TStringList{"Cross", "Traditional"}));
+    }
+    FormCloseQuery();
+  }();
+}
+
+std::vector<std::string>& StepsSeen() {
+  static std::vector<std::string> s;
+  return s;
+}
+
+// The exit never writes over (or deletes) a saved game that the start did
+// not settle, nor when there is no deal: the file stays byte for byte.
+TEST_F(AppStartTest, TheExitLeavesASavedGameTheStartDidNotSettle) {
+  struct Row {
+    const char* what;
+    std::function<void(AppStartTest&)> spoil;  // before the second start
+    void (*trace)(const char*);
+    bool noAccess;
+    bool gameOver;  // the exit comes in the game-over state
+    std::size_t reports;
+  };
+  const auto stopAtLoadGame = [](const char* Step) {
+    StepsSeen().push_back(Step);
+    if (std::string(Step) == "LoadGame") throw std::runtime_error("the start stops here");
+  };
+  const Row rows[] = {
+      {"the start stops before LoadGame", nullptr, stopAtLoadGame, false, false, 0},
+      {"the start stops before LoadGame, the exit after a game over", nullptr, stopAtLoadGame, false, true, 0},
+      {"the saved game cannot be opened",
+       [](AppStartTest& T) { ::chmod((T.xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE").c_str(), 0); },
+       nullptr, true, false, 1},
+      {"no layout loads, and the saved game's layout is gone",
+       [](AppStartTest& T) {
+         // Traditional is damaged (a copy of the data folder of its own),
+         // and the saved game names a layout that is not installed.
+         const fs::path datas = T.exe / "DATAS";
+         T.exe = T.dir.Path() / "exe-nolayout";
+         fs::create_directories(T.exe);
+         fs::copy(datas, T.exe / "DATAS", fs::copy_options::recursive);
+         std::ofstream(T.exe / "DATAS" / "LAYOUTS" / "Traditional.lyb", std::ios::binary | std::ios::trunc) << "x";
+         TStringList l = ReadLines(T.User("SAVED\\LASTGAME.SVE"));
+         l.at(4) = "Gone";
+         WriteLines(T.User("SAVED\\LASTGAME.SVE"), l);
+       },
+       nullptr, false, true, 1},
+  };
+  int home = 0;
+  for (const Row& row : rows) [&] {
+    SCOPED_TRACE(row.what);
+    NewHome("keep" + std::to_string(++home));
+    exe = dir.Path() / "exe";
+    bool firstRun = false;
+    FirstRun(firstRun);
+    if (!firstRun) return;
+    if (row.spoil) row.spoil(*this);
+    const fs::path file = xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE";
+    const std::vector<std::uint8_t> bytes = ReadRaw(file);
+    StepsSeen().clear();
+    {
+      std::optional<TNoAccessOverride> lowered;
+      if (row.noAccess) {
+        lowered.emplace();
+        if (!Unopenable(file)) {
+          ADD_FAILURE() << "the saved game cannot be made unreadable here";
+          return;
+        }
+      }
+      if (row.trace) {
+        ResetEverything();
+        StartupOptions = TStartupOptions{true, 12345};
+        ASSERT_TRUE(StartupChecks(exe.string()));
+        InstallMainHooks();
+        MainHooks.TraceStep = row.trace;
+        display.CreateMainWindow("Quillory", 800, 600);
+        EXPECT_THROW(FormCreate(), std::runtime_error);
+        EXPECT_EQ(StepsSeen().back(), "LoadGame");
+      } else {
+        Start();
+        EXPECT_TRUE(MainState.IdleInstalled);
+        EXPECT_TRUE(MenuOpen);
+        RunFrames();
+        if (TileCount == 0) {
+          // Played without a layout: nothing to win, no record.
+          ToggleMenu(false);
+          RunFrames();
+          EXPECT_EQ(GameState, gsPlaying);
+          EXPECT_FALSE(fs::exists(xdg / "Kiru" / "Quillory" / "HISCORE" / "Traditional.hi"));
+        }
+      }
+      EXPECT_EQ(ReportedProblems().size(), row.reports) << Reports();
+      if (row.gameOver) GameState = gsGameOver;
+      FormCloseQuery();
+    }
+    EXPECT_TRUE(MainState.LoopEnded);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(ReadRaw(file) == bytes) << "the saved game on disk is as it was";
+  }();
+}
+
+}  // namespace
+}  // namespace qt
+
+namespace qt {
+namespace {
+
+// Nothing of the tile sets loads (the default's face picture is damaged), so
+// no board either: the game still starts behind its menu, runs its frames in
+// play and behind the menu, and its exit names the defaults.
+TEST_F(AppStartTest, NoTileSetAtAllStillGivesTheMenuAndTheFrames) {
+  NewHome("none");
+  std::ofstream(exe / "DATAS" / "TileSets" / "MahJongg.KQG", std::ios::binary | std::ios::trunc) << "x";
+  Start();
+  EXPECT_FALSE(MahJonggPictures.TileSetLoaded);
+  EXPECT_FALSE(MahJonggPictures.BoardLoaded);
+  EXPECT_EQ(ReportedProblems().size(), 2u) << Reports();  // the tile set, and the board that needs one
+  EXPECT_TRUE(MainState.IdleInstalled);
+  EXPECT_TRUE(MenuOpen);
+  RunFrames();
+  ToggleMenu(false);
+  EXPECT_EQ(GameState, gsPlaying);
+  RunFrames();
+  ToggleMenu(false);
+  RunFrames();
+  EXPECT_EQ(ReportedProblems().size(), 2u) << Reports();
+  FormCloseQuery();
+  const TStringList cfg = ReadLines(User("GAME.CFG"));
+  ASSERT_GE(cfg.size(), 3u);
+  EXPECT_EQ(cfg[0], "MahJongg");
+  EXPECT_EQ(cfg[2], "Purple");
+}
+
+}  // namespace
+}  // namespace qt
