@@ -1,7 +1,8 @@
 // Tile-set configuration (FUZZ_BOARD undefined) or board configuration
 // (FUZZ_BOARD defined): the input is the ".crd" file; the pictures are small
 // fixtures. What loads is then used: a deal on a small layout with the
-// renderer's hooks (status display, face panels) and a whole render.
+// renderer's hooks (status display, face panels) and a whole render. An input
+// counts as reaching the reader when it loads or the reader refuses it.
 #include <cstdlib>
 #include <map>
 
@@ -98,6 +99,12 @@ void WriteFixtures() {
   qf::WriteScrambled(LayoutFileName("Traditional"), EncodeLayout(t));
 }
 
+// Whether a load that failed got as far as its configuration file: the
+// reader names the file and the line in each refusal.
+bool RefusedByConfig(const EGameError& e, const std::string& config) {
+  return std::string(e.what()).find(config + ", line ") != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -121,21 +128,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #ifdef FUZZ_BOARD
   qf::WriteScrambled("Boards\\Fzb.crd", data, size);
   LoadTileSet("MahJongg");
-  bool loaded = true;
+  bool loaded = true, reached = true;
   try {
     LoadBoard("Fzb");
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     loaded = false;
+    reached = RefusedByConfig(e, BoardConfigName("Fzb"));
   }
+  qf::CountReached(reached);
   if (loaded != (BoardName == "Fzb")) std::abort();
 #else
   qf::WriteScrambled("TileSets\\Fz.crd", data, size);
-  bool loaded = true;
+  bool loaded = true, reached = true;
   try {
     LoadTileSet("Fz");
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     loaded = false;
+    reached = RefusedByConfig(e, TileSetConfigName("Fz"));
   }
+  qf::CountReached(reached);
   if (loaded != (TileSetName == "Fz")) std::abort();
   try {
     LoadBoard("Purple");
