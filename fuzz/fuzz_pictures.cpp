@@ -32,13 +32,9 @@ std::string Config(int count, const std::map<int, std::string>& values) {
   return text;
 }
 
-// A tile set of small pictures: faces 20 x 26, body frames 24 x 30.
-void WriteTileSet(const std::string& name) {
+// The pictures of a tile set, small: faces 20 x 26, body frames 24 x 30.
+void WriteTileSetPictures(const std::string& name) {
   const std::string ts = "TileSets\\" + name;
-  qf::WriteScrambled(ts + ".crd", Config(49, {{0, "label"}, {1, "1"}, {2, "2"}, {4, "20"}, {5, "26"}, {7, "20"},
-                                              {8, "26"}, {10, "3"}, {11, "-3"}, {16, "0"}, {17, "0"}, {19, "-4"},
-                                              {20, "0"}, {22, "-1"}, {24, "20"}, {25, "10"}, {26, "6"}, {27, "4"},
-                                              {31, "2"}, {32, "3"}, {33, "4"}, {39, "50"}, {40, "60"}}));
   qf::WritePicture(ts + ".KQG", 6 * 20, 7 * 26, 1);
   qf::WritePicture(ts + "Symb.KQG", 6 * 20, 7 * 26, 2);
   qf::WritePicture(ts + "Symba.KQG", 6 * 20, 7 * 26, 3);
@@ -49,6 +45,16 @@ void WriteTileSet(const std::string& name) {
   qf::WritePicture(ts + "Ea.KQB", 24, 30, 8);
   qf::WritePicture("Boards\\" + name + "P.KQB", 40, 30, 9);
   qf::WritePicture(ts + "P.KQB", 6, 4, 10);
+}
+
+// A whole tile set: the pictures and a configuration that fits them.
+void WriteTileSet(const std::string& name) {
+  qf::WriteScrambled("TileSets\\" + name + ".crd",
+                     Config(49, {{0, "label"}, {1, "1"}, {2, "2"}, {4, "20"}, {5, "26"}, {7, "20"},
+                                 {8, "26"}, {10, "3"}, {11, "-3"}, {16, "0"}, {17, "0"}, {19, "-4"},
+                                 {20, "0"}, {22, "-1"}, {24, "20"}, {25, "10"}, {26, "6"}, {27, "4"},
+                                 {31, "2"}, {32, "3"}, {33, "4"}, {39, "50"}, {40, "60"}}));
+  WriteTileSetPictures(name);
 }
 
 void WriteBoard(const std::string& name) {
@@ -76,6 +82,8 @@ void WriteBoard(const std::string& name) {
 
 void WriteFixtures() {
   WriteTileSet("MahJongg");
+  // The fuzzed set: its pictures, so that every load reaches its ".crd".
+  WriteTileSetPictures("Fz");
   qf::WritePicture("TileSets\\DefaultF.KQB", 5 * 24, 30, 12);
   for (const char* style : {"0", "1", "2"}) qf::WritePicture(std::string("TileSets\\Default") + style + "FA.KQB", 5 * 24, 30, 13);
   qf::WritePicture("TileSets\\DefaultB.KQB", 40, 3, 14);
