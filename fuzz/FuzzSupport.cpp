@@ -56,7 +56,7 @@ std::string DataDir() {
 
 namespace {
 unsigned long g_inputs = 0, g_reached = 0;
-void PrintReached() { std::fprintf(stderr, "fuzz-reached: %lu of %lu inputs\n", g_reached, g_inputs); }
+void PrintReached() { std::fprintf(stderr, "fuzz-reached: %lu of %lu runs\n", g_reached, g_inputs); }
 }  // namespace
 
 void CountReached(bool reached) {

@@ -38,7 +38,7 @@ void WritePicture(const std::string& logical, int w, int h, std::uint32_t seed =
 
 // Counts one input, and whether it reached the reader the target exists for
 // (rather than being turned away before it, e.g. by a missing fixture file).
-// At exit "fuzz-reached: N of M inputs" goes to standard error; the corpus
+// At exit "fuzz-reached: N of M runs" goes to standard error; the corpus
 // replay of run_fuzz.sh (FUZZ_CHECK=1) fails when N is 0.
 void CountReached(bool reached);
 

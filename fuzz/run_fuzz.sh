@@ -48,7 +48,7 @@ opts=(-timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
 
 cov_of() { grep -o 'cov: [0-9]*' "$1" | tail -1 | awk '{print $2}'; }
 inited_cov_of() { grep 'INITED' "$1" | grep -o 'cov: [0-9]*' | tail -1 | awk '{print $2}'; }
-# "N/M" of the last "fuzz-reached: N of M inputs" (empty when the target
+# "N/M" of the last "fuzz-reached: N of M runs" (empty when the target
 # does not count).
 reached_of() { grep -o 'fuzz-reached: [0-9]* of [0-9]*' "$1" | tail -1 | awk '{print $2 "/" $4}'; }
 runs_of() { grep 'stat::number_of_executed_units' "$1" | awk '{s += $2} END {print s + 0}'; }
