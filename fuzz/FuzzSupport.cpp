@@ -54,6 +54,16 @@ std::string DataDir() {
   return e && *e ? std::string(e) : std::string(QUILLORY_DATA_DIR);
 }
 
+namespace {
+unsigned long g_inputs = 0, g_reached = 0;
+void PrintReached() { std::fprintf(stderr, "fuzz-reached: %lu of %lu runs\n", g_reached, g_inputs); }
+}  // namespace
+
+void CountReached(bool reached) {
+  if (g_inputs++ == 0) std::atexit(PrintReached);
+  if (reached) ++g_reached;
+}
+
 void WritePlain(const std::string& logical, const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path p = PathOf(logical);
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());

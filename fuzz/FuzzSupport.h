@@ -36,6 +36,12 @@ std::vector<std::uint8_t> MakeJpeg(int w, int h, std::uint32_t seed);
 // The picture under its logical name: JPEG when the name ends in G, else BMP.
 void WritePicture(const std::string& logical, int w, int h, std::uint32_t seed = 0);
 
+// Counts one input, and whether it reached the reader the target exists for
+// (rather than being turned away before it, e.g. by a missing fixture file).
+// At exit "fuzz-reached: N of M runs" goes to standard error; the corpus
+// replay of run_fuzz.sh (FUZZ_CHECK=1) fails when N is 0.
+void CountReached(bool reached);
+
 // Reads a little-endian number of the input and moves on (0 past the end).
 struct TReader {
   const std::uint8_t* Data;

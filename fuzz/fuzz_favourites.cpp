@@ -1,6 +1,7 @@
 // The favourites file (FavList.lst in the per-user folder) as the start-up
 // reads it, shown on the layout screen and every entry clicked, over the
-// shipped data folder (read only).
+// shipped data folder (read only). An input counts as reaching the reader when
+// a name of it is listed on the layout screen.
 #include <cstdlib>
 #include <filesystem>
 
@@ -52,16 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScrambleStream(s, sdScramble, FileScrambleKey(user + "FavList.lst", ScrambleKey));
     qf::WritePlain(user + "FavList.lst", s.Bytes.data(), s.Bytes.size());
   }
-  // The start-up's reading.
+  // The start-up's reading: only names a layout could have are favourites.
   FavList.clear();
   if (FileExists(UserFolder + "FavList.lst"))
     LoadScrambledLines(UserFolder + "FavList.lst", sdUnscramble, FavList, ScrambleKey);
+  std::erase_if(FavList, [](const std::string& n) { return n.size() > 255 || !IsPlainAssetName(n); });
   SortNamesNoCase(FavList);
+  for (const auto& n : FavList)
+    if (n.size() > 255 || !IsPlainAssetName(n)) std::abort();
   // The layout screen with the favourites, each entry clicked.
   MenuScreen = 2;
   MenuOpen = true;
   BuildMenuScreen(2);
   TListBox& fav = MenuForm.ListBox2;
+  // The input reached what the target is for when one of its names is listed.
+  qf::CountReached(fav.Count() > 0);
   const int n = fav.Count() < 6 ? fav.Count() : 6;
   for (int i = 0; i < n && i < fav.Count(); ++i) {
     fav.SetItemIndex(i);

@@ -1,7 +1,8 @@
 // Tile-set configuration (FUZZ_BOARD undefined) or board configuration
 // (FUZZ_BOARD defined): the input is the ".crd" file; the pictures are small
 // fixtures. What loads is then used: a deal on a small layout with the
-// renderer's hooks (status display, face panels) and a whole render.
+// renderer's hooks (status display, face panels) and a whole render. An input
+// counts as reaching the reader when it loads or the reader refuses it.
 #include <cstdlib>
 #include <map>
 
@@ -31,13 +32,9 @@ std::string Config(int count, const std::map<int, std::string>& values) {
   return text;
 }
 
-// A tile set of small pictures: faces 20 x 26, body frames 24 x 30.
-void WriteTileSet(const std::string& name) {
+// The pictures of a tile set, small: faces 20 x 26, body frames 24 x 30.
+void WriteTileSetPictures(const std::string& name) {
   const std::string ts = "TileSets\\" + name;
-  qf::WriteScrambled(ts + ".crd", Config(49, {{0, "label"}, {1, "1"}, {2, "2"}, {4, "20"}, {5, "26"}, {7, "20"},
-                                              {8, "26"}, {10, "3"}, {11, "-3"}, {16, "0"}, {17, "0"}, {19, "-4"},
-                                              {20, "0"}, {22, "-1"}, {24, "20"}, {25, "10"}, {26, "6"}, {27, "4"},
-                                              {31, "2"}, {32, "3"}, {33, "4"}, {39, "50"}, {40, "60"}}));
   qf::WritePicture(ts + ".KQG", 6 * 20, 7 * 26, 1);
   qf::WritePicture(ts + "Symb.KQG", 6 * 20, 7 * 26, 2);
   qf::WritePicture(ts + "Symba.KQG", 6 * 20, 7 * 26, 3);
@@ -48,6 +45,16 @@ void WriteTileSet(const std::string& name) {
   qf::WritePicture(ts + "Ea.KQB", 24, 30, 8);
   qf::WritePicture("Boards\\" + name + "P.KQB", 40, 30, 9);
   qf::WritePicture(ts + "P.KQB", 6, 4, 10);
+}
+
+// A whole tile set: the pictures and a configuration that fits them.
+void WriteTileSet(const std::string& name) {
+  qf::WriteScrambled("TileSets\\" + name + ".crd",
+                     Config(49, {{0, "label"}, {1, "1"}, {2, "2"}, {4, "20"}, {5, "26"}, {7, "20"},
+                                 {8, "26"}, {10, "3"}, {11, "-3"}, {16, "0"}, {17, "0"}, {19, "-4"},
+                                 {20, "0"}, {22, "-1"}, {24, "20"}, {25, "10"}, {26, "6"}, {27, "4"},
+                                 {31, "2"}, {32, "3"}, {33, "4"}, {39, "50"}, {40, "60"}}));
+  WriteTileSetPictures(name);
 }
 
 void WriteBoard(const std::string& name) {
@@ -75,6 +82,8 @@ void WriteBoard(const std::string& name) {
 
 void WriteFixtures() {
   WriteTileSet("MahJongg");
+  // The fuzzed set: its pictures, so that every load reaches its ".crd".
+  WriteTileSetPictures("Fz");
   qf::WritePicture("TileSets\\DefaultF.KQB", 5 * 24, 30, 12);
   for (const char* style : {"0", "1", "2"}) qf::WritePicture(std::string("TileSets\\Default") + style + "FA.KQB", 5 * 24, 30, 13);
   qf::WritePicture("TileSets\\DefaultB.KQB", 40, 3, 14);
@@ -96,6 +105,12 @@ void WriteFixtures() {
   t.Positions.push_back({4, 0, 1});
   t.MinStartMoves = 1;
   qf::WriteScrambled(LayoutFileName("Traditional"), EncodeLayout(t));
+}
+
+// Whether a load that failed got as far as its configuration file: the
+// reader names the file and the line in each refusal.
+bool RefusedByConfig(const EGameError& e, const std::string& config) {
+  return std::string(e.what()).find(config + ", line ") != std::string::npos;
 }
 
 }  // namespace
@@ -121,21 +136,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #ifdef FUZZ_BOARD
   qf::WriteScrambled("Boards\\Fzb.crd", data, size);
   LoadTileSet("MahJongg");
-  bool loaded = true;
+  bool loaded = true, reached = true;
   try {
     LoadBoard("Fzb");
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     loaded = false;
+    reached = RefusedByConfig(e, BoardConfigName("Fzb"));
   }
+  qf::CountReached(reached);
   if (loaded != (BoardName == "Fzb")) std::abort();
 #else
   qf::WriteScrambled("TileSets\\Fz.crd", data, size);
-  bool loaded = true;
+  bool loaded = true, reached = true;
   try {
     LoadTileSet("Fz");
-  } catch (const EGameError&) {
+  } catch (const EGameError& e) {
     loaded = false;
+    reached = RefusedByConfig(e, TileSetConfigName("Fz"));
   }
+  qf::CountReached(reached);
   if (loaded != (TileSetName == "Fz")) std::abort();
   try {
     LoadBoard("Purple");

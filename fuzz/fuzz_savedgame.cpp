@@ -1,5 +1,6 @@
 // The saved game: the input is the file's plain content, read by LoadGame from
-// a scratch user folder; a game that loads is then played on.
+// a scratch user folder; a game that loads is then played on. An input counts
+// as reaching the reader when it loads or is refused with a report.
 #include <cstdlib>
 #include <filesystem>
 
@@ -36,11 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InitGameDefaults();
   qf::WriteScrambled(SaveGameReadName(), data, size);
   bool loaded = false;
+  const std::size_t reports = ReportedProblems().size();
   try {
     loaded = LoadGame();
   } catch (const EGameError&) {
     std::abort();  // a damaged file is reported and ignored, never raised
   }
+  // Reached the reader: the game loaded or the reader refused the file with a
+  // report (a file passed over in silence names a layout that is not there).
+  qf::CountReached(loaded || ReportedProblems().size() > reports);
   if (!loaded) return 0;
   if (TileCount < 1 || TileCount > 452 || GameMode > 17) std::abort();
   // The loaded game saves and loads back to the same lines.

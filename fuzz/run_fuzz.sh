@@ -7,7 +7,9 @@
 #   FUZZ_SECONDS  seconds per target (default 60); FUZZ_RUNS, when set, runs
 #                 that many inputs per target instead
 #   FUZZ_JOBS     targets run at once (default 4)
-#   FUZZ_CHECK=1  replay every corpus file first (any failure fails the run)
+#   FUZZ_CHECK=1  replay every corpus file first (any failure fails the run,
+#                 and so does a replay in which no input reached the reader
+#                 of a target that counts them: "fuzz-reached: 0 of M")
 #   FUZZ_MERGE=1  merge what the runs found into fuzz/corpus/<target>
 #   TMPDIR        where the targets' scratch folders go (/dev/shm by default)
 #
@@ -15,7 +17,8 @@
 # runs), so that the coverage at nine tenths of the run is known: "new" is
 # the coverage the last tenth added. The corpus of the repository is read,
 # never written (new inputs go to a work folder below BUILD_DIR), unless
-# FUZZ_MERGE=1. Exit status 1 when any target crashed, leaked or hung.
+# FUZZ_MERGE=1. Exit status 1 when any target crashed, leaked or hung, or
+# when no input of its replay (else of its run) reached its reader.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -45,16 +48,25 @@ opts=(-timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1)
 
 cov_of() { grep -o 'cov: [0-9]*' "$1" | tail -1 | awk '{print $2}'; }
 inited_cov_of() { grep 'INITED' "$1" | grep -o 'cov: [0-9]*' | tail -1 | awk '{print $2}'; }
+# "N/M" of the last "fuzz-reached: N of M runs" (empty when the target
+# does not count).
+reached_of() { grep -o 'fuzz-reached: [0-9]* of [0-9]*' "$1" | tail -1 | awk '{print $2 "/" $4}'; }
 runs_of() { grep 'stat::number_of_executed_units' "$1" | awk '{s += $2} END {print s + 0}'; }
 
 one() {
   local t="$1" exe="$bin/$1" dir="$work/$1" corpus="$here/corpus/$1"
   rm -rf "$dir"
   mkdir -p "$dir/new" "$dir/artifacts" "$corpus"
-  local status=0
+  local status=0 reached="" unreached=0
   if [ "${FUZZ_CHECK:-0}" = 1 ]; then
-    # Every corpus file once.
+    # Every corpus file once; a target that counts the inputs reaching its
+    # reader must see at least one.
     if ! "$exe" "${opts[@]}" -runs=0 -artifact_prefix="$dir/artifacts/" "$corpus" >"$dir/replay.log" 2>&1; then
+      status=1
+    fi
+    reached=$(reached_of "$dir/replay.log")
+    if [ $status -eq 0 ] && [ -n "$reached" ] && [ "${reached%%/*}" -eq 0 ]; then
+      unreached=1
       status=1
     fi
   fi
@@ -77,11 +89,21 @@ one() {
   c9=${c9:-0}; c10=${c10:-$c9}; ci=${ci:-$c9}
   crashes=$(find "$dir/artifacts" -name 'crash-*' -o -name 'leak-*' -o -name 'oom-*' | wc -l)
   hangs=$(find "$dir/artifacts" -name 'timeout-*' -o -name 'slow-unit-*' | wc -l)
-  [ $status -ne 0 ] && [ "$crashes" -eq 0 ] && [ "$hangs" -eq 0 ] && crashes=1
-  printf '%-18s runs %10d  cov %6d (at 9/10: %6d, new in last tenth: %4d)  crashes %d  hangs %d  %s\n' \
+  [ $status -ne 0 ] && [ $unreached -eq 0 ] && [ "$crashes" -eq 0 ] && [ "$hangs" -eq 0 ] && crashes=1
+  # Inputs that reached the reader: of the replay, else of the last run (a
+  # run in which none did fuzzed nothing of the reader: a failure too).
+  if [ -z "$reached" ]; then
+    reached=$(reached_of "$dir/part2.log")
+    [ -z "$reached" ] && reached=$(reached_of "$dir/part1.log")
+    [ -n "$reached" ] && [ "${reached%%/*}" -eq 0 ] && unreached=1
+  fi
+  local note=""
+  [ $unreached -eq 1 ] && note="UNREACHED: no input reached the reader; see $dir"
+  [ $((crashes + hangs)) -gt 0 ] && note="see $dir"
+  printf '%-18s runs %10d  cov %6d (at 9/10: %6d, new in last tenth: %4d)  crashes %d  hangs %d%s  %s\n' \
     "$t" $((r1 + r2)) "$c10" "$ci" $((c10 - ci)) "$crashes" "$hangs" \
-    "$([ $((crashes + hangs)) -gt 0 ] && echo "see $dir")" >"$dir/summary"
-  if [ "${FUZZ_MERGE:-0}" = 1 ] && [ $status -eq 0 ]; then
+    "$([ -n "$reached" ] && echo "  reached $reached")" "$note" >"$dir/summary"
+  if [ "${FUZZ_MERGE:-0}" = 1 ] && [ $status -eq 0 ] && [ $unreached -eq 0 ]; then
     mkdir -p "$dir/merged"
     "$exe" -merge=1 -max_len=65536 "$dir/merged" "$corpus" "$dir/new" >"$dir/merge.log" 2>&1 &&
       rm -f "$corpus"/* && cp "$dir/merged"/* "$corpus"/ 2>/dev/null
@@ -99,6 +121,6 @@ wait
 failed=0
 for t in "${targets[@]}"; do
   cat "$work/$t/summary"
-  grep -Eq 'crashes [1-9]|hangs [1-9]' "$work/$t/summary" && failed=1
+  grep -Eq 'crashes [1-9]|hangs [1-9]|UNREACHED' "$work/$t/summary" && failed=1
 done
 exit $failed
