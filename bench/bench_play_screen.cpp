@@ -1,7 +1,8 @@
 // The play screen's frames against a plain copy of the 800 x 600 frame: one
 // steady play frame (a hover change, the status, the panels, the buttons, no
 // full render), one reshuffle tick, one pause-screen frame; and the redraw of
-// one tile and one full status update against a whole-scene render.
+// one tile and one full status update against a whole-scene render; the
+// whole play screen drawn again, as after a language or look change.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -166,6 +167,19 @@ void BM_StatusUpdate(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_StatusUpdate);
+
+// The whole play screen drawn again from the state (board, status column,
+// icons, panels, buttons): done once when the settings change the language
+// or the look, never per frame.
+void BM_WholePlayScreenRedraw(benchmark::State& state) {
+  std::string error;
+  if (!Prepare(error)) return state.SkipWithError(error.c_str());
+  RunAgainstRender(state, [&] {
+    q::RedrawPlayScreen(false);
+    benchmark::DoNotOptimize(q::SceneBitmap.Bits());
+  });
+}
+BENCHMARK(BM_WholePlayScreenRedraw);
 
 }  // namespace
 
