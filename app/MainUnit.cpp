@@ -290,10 +290,9 @@ void QuitGame() {
   if (MainState.QuitStarted) return;
   MainState.QuitStarted = true;
   // Each step runs on its own: a failure is reported and the next step runs.
-  const auto step = [](const char* Name, const char* Where, auto&& Fn) { Step(Name, Where, Fn); };
-  step("OnIdle", "stopping the frame loop", [] { MainState.IdleInstalled = false; });
-  step("WriteFirstIntConfig", "writing the start settings (FIRSTINT.CFG)", [] { WriteFirstIntConfig(); });
-  step("FavList", "writing the favourites", [] {
+  Step("OnIdle", "stopping the frame loop", [] { MainState.IdleInstalled = false; });
+  Step("WriteFirstIntConfig", "writing the start settings (FIRSTINT.CFG)", [] { WriteFirstIntConfig(); });
+  Step("FavList", "writing the favourites", [] {
     // An empty list deletes the file, unless the file could not be read at
     // start: then it is kept until there is a list to write over it.
     if (!FavList.empty())
@@ -301,7 +300,7 @@ void QuitGame() {
     else if (!MainState.FavouritesUnread && FileExists(UserFolder + "FavList.lst"))
       DeleteFile(UserFolder + "FavList.lst");
   });
-  step("SaveGame", "saving the game in progress", [] {
+  Step("SaveGame", "saving the game in progress", [] {
     // The saved game on disk is neither written over nor deleted while the
     // start has not settled it (it could not be read, or the start stopped
     // before it), nor when there is no deal to save.
@@ -311,16 +310,16 @@ void QuitGame() {
     else if (FileExists(SaveGameWriteName()))
       DeleteFile(SaveGameWriteName());
   });
-  step("SaveGameConfig", "writing the settings (GAME.CFG)", [] { SaveGameConfig(); });
-  step("SaveUnsavedHiScores", "writing the best scores", [] { SaveUnsavedHiScores(); });
-  step("SetDisplayMode", "leaving full screen", [] {
+  Step("SaveGameConfig", "writing the settings (GAME.CFG)", [] { SaveGameConfig(); });
+  Step("SaveUnsavedHiScores", "writing the best scores", [] { SaveUnsavedHiScores(); });
+  Step("SetDisplayMode", "leaving full screen", [] {
     if (Fullscreen) SetDisplayMode(0, 0, true);
   });
-  step("HideForm", "hiding the window", [] {
+  Step("HideForm", "hiding the window", [] {
     MainState.FormShown = false;
     if (IDisplay* d = Display()) d->HideMainWindow();
   });
-  step("FreeSounds", "closing the sound", [] {
+  Step("FreeSounds", "closing the sound", [] {
     for (int i = 1; i <= SoundSlotCount; ++i)
       if (SampleHandles[i] != 0) {
         FreeSample(SampleHandles[i]);
@@ -331,14 +330,14 @@ void QuitGame() {
     StopSoundLibrary();
     MusicData.Clear();
   });
-  step("FreeLists", "freeing the lists", [] {
+  Step("FreeLists", "freeing the lists", [] {
     Texts.clear();
     AssetNames.clear();
     FavList.clear();
   });
-  step("FreeGraphics", "freeing the pictures", [] { FreeGraphics(); });
-  step("FreeHiTimer", "freeing the frame timer", [] { ResetHiTimer(); });
-  step("SetGameCursor", "restoring the cursor", [] { SetGameCursor(0); });
+  Step("FreeGraphics", "freeing the pictures", [] { FreeGraphics(); });
+  Step("FreeHiTimer", "freeing the frame timer", [] { ResetHiTimer(); });
+  Step("SetGameCursor", "restoring the cursor", [] { SetGameCursor(0); });
   Trace("Terminate");
   MainState.LoopEnded = true;
 }

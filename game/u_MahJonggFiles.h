@@ -101,8 +101,9 @@ void SaveGame();
 // is no longer installed, or a damaged one leaves the game as it was. Only
 // the layout and the tiles decide: a tile set or board of the file that
 // cannot be loaded, or an asset name that is no plain name, leaves the asset
-// in force, and the game is resumed with it (reported once). Sets MahJongg.SavedGameSettled, except when the file
-// cannot be read or the load breaks off.
+// in force, and the game is resumed with it (reported once). Sets
+// MahJongg.SavedGameSettled, except when the file cannot be read or the load
+// breaks off.
 bool LoadGame();
 
 }  // namespace q
