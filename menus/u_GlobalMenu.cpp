@@ -95,7 +95,7 @@ struct TBuilder {
   const TStringList& L;
 
   void Report(std::size_t Line, const std::string& What) {
-    ReportProblem("Menu script " + File + ", line " + std::to_string(Line + 1) + ": " + What);
+    ReportProblem("Menu script \"" + ShownPath(File) + "\", line " + std::to_string(Line + 1) + ": " + What);
   }
 
   template <class T>

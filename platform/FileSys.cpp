@@ -101,6 +101,14 @@ std::string ResolvePath(const std::string& logical) {
   return cur;
 }
 
+std::string ShownPath(const std::string& logical) {
+  const std::string p = ResolvePath(logical);
+  if (!p.empty() && p[0] == '/') return p;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return p;
+  return p == "." ? std::string(cwd) : JoinPath(cwd, p);
+}
+
 bool FileExists(const std::string& name) {
   struct stat st;
   return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -183,11 +191,14 @@ std::vector<std::string> FindFiles(const std::string& pattern) {
 std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
   const std::string p = ResolvePath(name);
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError("Cannot open file \"" + name + "\". " + std::strerror(errno));
+  if (fd < 0) {
+    const int err = errno;
+    throw EFOpenError("Cannot open file \"" + ShownPath(name) + "\". " + std::strerror(err));
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    throw EFOpenError("Cannot open file \"" + name + "\". Not a regular file");
+    throw EFOpenError("Cannot open file \"" + ShownPath(name) + "\". Not a regular file");
   }
   std::vector<std::uint8_t> data;
   data.reserve(static_cast<std::size_t>(st.st_size));
@@ -198,7 +209,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& name) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      throw EFOpenError("Cannot read file \"" + name + "\". " + std::strerror(err));
+      throw EFOpenError("Cannot read file \"" + ShownPath(name) + "\". " + std::strerror(err));
     }
     if (r == 0) break;
     data.insert(data.end(), buf, buf + r);
@@ -236,21 +247,26 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
   struct stat old;
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if ((old.st_mode & S_IWUSR) == 0)
-      throw EFCreateError("Cannot create file \"" + name + "\". The file is read-only");
-    if (::access(target.c_str(), W_OK) != 0)
-      throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(errno));
+      throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". The file is read-only");
+    if (::access(target.c_str(), W_OK) != 0) {
+      const int err = errno;
+      throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
+    }
     mode = old.st_mode & 0777;
   }
   std::string tmpl = JoinPath(dir, "." + BaseOf(target) + ".XXXXXX");
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   const int fd = ::mkstemp(buf.data());
-  if (fd < 0) throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(errno));
+  if (fd < 0) {
+    const int err = errno;
+    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
+  }
   const std::string tmp(buf.data());
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(err));
+    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
   };
   std::size_t done = 0;
   while (done < size) {
@@ -266,12 +282,12 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(err));
+    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(err));
+    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
   }
   // Make the rename itself durable.
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

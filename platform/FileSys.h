@@ -17,6 +17,10 @@ namespace q {
 // it has on disk; components that do not exist yet keep the case given.
 std::string ResolvePath(const std::string& logical);
 
+// The path of a file as it is on disk, for messages: resolved as above and,
+// for a name relative to the current folder, with that folder in front.
+std::string ShownPath(const std::string& logical);
+
 bool FileExists(const std::string& name);       // a regular file
 bool DirectoryExists(const std::string& name);  // a folder
 // Removes a file; false when there was none or it could not be removed.

@@ -2,6 +2,7 @@
 
 #include "game/GeometryRecord.h"
 #include "game/u_MahJongg.h"
+#include "platform/FileSys.h"
 #include "services/u_ConvJPGBMP.h"
 #include "services/u_Encrypt.h"
 
@@ -32,7 +33,7 @@ void ReadPictureFile(const std::string& Name, TMemoryStream& Stream) {
 
 // The file name in error messages of pictures that do not decode.
 [[noreturn]] void RethrowNamed(const EPictureError& e, const std::string& Name) {
-  throw EPictureError("Picture \"" + Name + "\": " + e.what());
+  throw EPictureError("Picture \"" + ShownPath(Name) + "\": " + e.what());
 }
 
 }  // namespace

@@ -186,20 +186,28 @@ TEST(ScrambledLines, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirMode) {
     std::filesystem::remove(real);
     qt::WriteRaw(real, old);
     ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    struct stat st;
     if (c.replaced) {
       EXPECT_NO_THROW(SaveScrambledLines(name, sdScramble, {"new"}, ScrambleKey)) << std::oct << c.mode;
+      // The mode as the save left it, before the file is opened up to be read back.
+      ASSERT_EQ(::stat(real.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
       ::chmod(real.c_str(), 0600);
       TStringList back;
       LoadScrambledLines(name, sdUnscramble, back, ScrambleKey);
       EXPECT_EQ(back, TStringList{"new"}) << std::oct << c.mode;
-      ::chmod(real.c_str(), c.mode);
     } else {
-      EXPECT_THROW(SaveScrambledLines(name, sdScramble, {"new"}, ScrambleKey), EFCreateError) << std::oct << c.mode;
+      try {
+        SaveScrambledLines(name, sdScramble, {"new"}, ScrambleKey);
+        ADD_FAILURE() << "no error for mode " << std::oct << c.mode;
+      } catch (const EFCreateError& e) {
+        // The message names the file where it is on disk.
+        EXPECT_NE(std::string(e.what()).find("\"" + real.string() + "\""), std::string::npos) << e.what();
+      }
       EXPECT_EQ(qt::ReadRaw(real), old) << std::oct << c.mode;
+      ASSERT_EQ(::stat(real.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
     }
-    struct stat st;
-    ASSERT_EQ(::stat(real.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
     EXPECT_EQ(qt::CountEntries(dir.Path()), 1u) << "no temporary is left beside the file, mode " << std::oct << c.mode;
   }
   // A new file is made readable for everyone and writable for its owner.

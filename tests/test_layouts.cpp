@@ -159,7 +159,7 @@ TEST_F(Layouts, DamagedFilesAreRefusedWithTheFallback) {
     EXPECT_EQ(LayoutName, "Traditional") << c.what;
     EXPECT_EQ(TileCount, 2) << c.what;
     ASSERT_EQ(ReportedProblems().size(), 1u) << c.what;
-    EXPECT_NE(ReportedProblems()[0].find("LAYOUTS\\Bad.lyb"), std::string::npos) << ReportedProblems()[0];
+    EXPECT_NE(ReportedProblems()[0].find("/LAYOUTS/Bad.lyb"), std::string::npos) << ReportedProblems()[0];
   }
   // The largest layout the limits allow is fine, and bytes after the last field are never read.
   auto ok = LayoutBytes(452, full, 3);

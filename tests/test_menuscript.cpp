@@ -278,7 +278,7 @@ TEST_F(MenuScript, MalformedBlocksAreSkippedOnce) {
     EXPECT_FALSE(MenuForm.Button1.Visible) << c.what;
     EXPECT_FALSE(MenuForm.Label2.Visible) << c.what;
     ASSERT_EQ(Reports(), 1u) << c.what;
-    EXPECT_NE(ReportedProblems()[0].find("Menu\\3.txt"), std::string::npos) << ReportedProblems()[0];
+    EXPECT_NE(ReportedProblems()[0].find("/Menu/3.txt"), std::string::npos) << ReportedProblems()[0];
     EXPECT_NE(ReportedProblems()[0].find(c.line), std::string::npos) << c.what << ": " << ReportedProblems()[0];
     EXPECT_TRUE(FillCalls.empty());
   }
