@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/RenderStateRecord.h"
+#include "game/u_MahJonggSounds.h"
 #include "game/u_MahJonggView.h"
 #include "menus/u_GlobalState.h"
 #include "platform/Convert.h"
@@ -40,7 +41,7 @@ unsigned FreeTilesWhenFull(const std::vector<TLayoutPos>& Positions) {
 }
 
 TLayoutData ParseLayout(const TMemoryStream& Plain, const std::string& Source) {
-  auto bad = [&](const std::string& why) { return EDataError("Layout \"" + Source + "\" is damaged: " + why); };
+  auto bad = [&](const std::string& why) { return EDataError("Layout \"" + ShownPath(Source) + "\" is damaged: " + why); };
   const std::uint8_t* b = Plain.Memory();
   const std::size_t size = Plain.Size();
   if (size < 3) throw bad("only " + std::to_string(size) + " bytes");
@@ -139,9 +140,12 @@ void LoadLayout(const std::string& Name) {
   std::string name = Name;
   if (!FileExists(LayoutFileName(name))) name = "Traditional";
   TLayoutData data;
+  // A file that is there but cannot be read or is damaged gives way to
+  // "Traditional" as a missing one does, so that a layout is always dealt
+  // and LayoutName names the one that loaded.
   try {
     data = ReadLayoutFile(name);
-  } catch (const EDataError& e) {
+  } catch (const EGameError& e) {
     if (name == "Traditional") throw;
     ReportProblem(std::string(e.what()) + "; \"Traditional\" is loaded instead");
     name = "Traditional";
@@ -230,7 +234,7 @@ void ReadHiScoreTable(const std::string& Name, THiScoreTable& Scores, THiScoreNa
     LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
     const int damaged = ParseHiScores(lines, Scores, Names);
     if (damaged > 0) {
-      ReportProblem("High scores \"" + file + "\" are damaged: " + std::to_string(damaged) +
+      ReportProblem("High scores \"" + ShownPath(file) + "\" are damaged: " + std::to_string(damaged) +
                     " entries could not be read and start empty");
       auto& d = HiScoreRecord.DamagedFiles;
       if (std::find(d.begin(), d.end(), Name) == d.end()) d.push_back(Name);
@@ -421,7 +425,7 @@ class TLineReader {
  public:
   TLineReader(const TStringList& l, const std::string& src) : lines_(l), source_(src) {}
   [[noreturn]] void Fail(const std::string& why) const {
-    throw EDataError("Saved game \"" + source_ + "\" is damaged: " + why);
+    throw EDataError("Saved game \"" + ShownPath(source_) + "\" is damaged: " + why);
   }
   const std::string& Next() {
     if (at_ >= lines_.size()) Fail("it ends at line " + std::to_string(at_));
@@ -551,7 +555,7 @@ bool LoadGame() {
   } catch (const EGameError& e) {
     // Nothing is known of the game in it: the file stays as it is (the exit
     // does not write over it), and a later start may read it.
-    ReportProblem("The saved game \"" + file + "\" could not be read (" + e.what() +
+    ReportProblem("The saved game \"" + ShownPath(file) + "\" could not be read (" + e.what() +
                   "); the new game is played, and the file is kept as it is");
     return false;
   }
@@ -562,7 +566,7 @@ bool LoadGame() {
       // folder is refused like any damaged file.
       const std::string layout = CutName(lines[4]);
       if (!IsPlainAssetName(layout))
-        throw EDataError("Saved game \"" + file + "\" is damaged: line 4 is no layout name");
+        throw EDataError("Saved game \"" + ShownPath(file) + "\" is damaged: line 4 is no layout name");
       if (!FileExists("LayOuts\\" + layout + ".lyb")) {
         MahJongg.SavedGameSettled = true;
         return false;
@@ -586,7 +590,16 @@ bool LoadGame() {
   };
   plain(g.TileSet, TileSetName, "tile set");
   plain(g.Board, BoardName, "board");
-  plain(g.Music, MusicName, "music");
+  // The music is taken only when it would load, so that the settings never
+  // name music that does not; music that the start could not load is
+  // reported there already.
+  if (g.Music != MusicName) {
+    std::string why;
+    if (!MusicLoads(g.Music, why)) {
+      if (g.Music != Sounds.FailedMusic) unused.push_back("music \"" + g.Music + "\" (" + why + ")");
+      g.Music = MusicName;
+    }
+  }
   // Nothing has changed so far; from here on the file is put back whole.
   const bool reloadTileSet = g.TileSet != TileSetName || g.Style != TileStyle;
   const bool reloadBoard = g.Board != BoardName;

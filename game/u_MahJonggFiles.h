@@ -40,10 +40,11 @@ TLayoutData ReadLayoutFile(const std::string& Name);
 
 // Makes the layout Name current: positions of Tiles, the four cells of every
 // tile in Grid, LayoutBounds, TileCount, MinStartMoves and LayoutName. A
-// missing file is replaced by "Traditional"; so is a damaged one, which is
-// reported. The whole file is checked before anything changes, so a load that
-// fails leaves the previous layout whole: when "Traditional" too is missing or
-// damaged the error is raised with the model untouched.
+// missing file is replaced by "Traditional"; so is one that cannot be read or
+// is damaged, which is reported. The whole file is checked before anything
+// changes, so a load that fails leaves the previous layout whole: when
+// "Traditional" too cannot be loaded the error is raised with the model
+// untouched.
 void LoadLayout(const std::string& Name);
 
 }  // namespace q

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/u_MahJongg.h"
+#include "game/u_MahJonggFiles.h"
 #include "menus/u_GlobalState.h"
 #include "platform/Errors.h"
 #include "platform/FileSys.h"
@@ -32,7 +33,7 @@ void LoadIntoSlot(const std::string& Name, std::uint8_t Slot) {
     LoadSampleFile(Name, SampleHandles[Slot], ScrambleKey);
   } catch (const EGameError& e) {
     SampleHandles[Slot] = 0;
-    ReportProblem("Sound file " + Name + " cannot be read: " + e.what());
+    ReportProblem("Sound file \"" + ShownPath(Name) + "\" cannot be read: " + e.what());
   }
 }
 
@@ -66,7 +67,7 @@ void LoadSoundSlot(const std::string& Primary, const std::string& Fallback, std:
     if (FileExists(Fallback)) {
       LoadIntoSlot(Fallback, Slot);
     } else {
-      ReportProblem("Sound file " + Fallback + " is missing");
+      ReportProblem("Sound file \"" + ShownPath(Fallback) + "\" is missing");
     }
     // Only a slot that really holds its default is spared the next load.
     SampleIsDefault[Slot] = SampleHandles[Slot] != 0;
@@ -83,35 +84,88 @@ void LoadSounds() {
   if (SampleHandles[ssClock] != 0) SetSampleLoop(SampleHandles[ssClock]);
 }
 
+namespace {
+
+std::string MusicFile(const std::string& Name) { return "Music\\" + Name + ".ogg"; }
+
+// Opens the music's file into MusicData and the stream, looped; a file that
+// does not decode leaves no stream and raises EDataError.
+void OpenMusic(const std::string& Name) {
+  const std::string file = MusicFile(Name);
+  if (!OpenStreamFile(file, MusicData, MusicStreamHandle, ScrambleKey)) {
+    CloseStream(MusicStreamHandle);
+    MusicStreamHandle = 0;
+    MusicData.Clear();
+    throw EDataError("The music file \"" + ShownPath(file) + "\" does not decode as music");
+  }
+  SetStreamLoop(MusicStreamHandle);
+}
+
+}  // namespace
+
 void LoadMusic(std::string Name) {
   if (!SoundAvailable) return;
   // Closing ends a playback that is still going on.
   CloseStream(MusicStreamHandle);
   MusicStreamHandle = 0;
-  if (!FileExists("Music\\" + Name + ".ogg")) {
+  if (!FileExists(MusicFile(Name))) {
     MusicName = "Autumn";
     Name = "Autumn";
   }
   try {
-    OpenStreamFile("Music\\" + Name + ".ogg", MusicData, MusicStreamHandle, ScrambleKey);
+    OpenMusic(Name);
   } catch (const EGameError&) {
-    // A file that cannot be read: "Autumn" in its place, and the name in
-    // force names it, so that the settings never keep music that cannot be
-    // loaded. The error passes on, so that the caller can tell the player.
+    // A file that cannot be read or does not decode: "Autumn" in its place,
+    // and the name in force names it, so that the settings never keep music
+    // that cannot be loaded. The error passes on, so that the caller can
+    // tell the player.
+    Sounds.FailedMusic = Name;
     MusicName = "Autumn";
     MusicStreamHandle = 0;
     if (Name == "Autumn") throw;
     const std::exception_ptr failure = std::current_exception();
     try {
-      OpenStreamFile("Music\\Autumn.ogg", MusicData, MusicStreamHandle, ScrambleKey);
-      SetStreamLoop(MusicStreamHandle);
+      OpenMusic("Autumn");
     } catch (const EGameError& e) {
       MusicStreamHandle = 0;
       ReportProblem(std::string("The default music \"Autumn\" cannot be loaded either: ") + e.what());
     }
     std::rethrow_exception(failure);
   }
-  SetStreamLoop(MusicStreamHandle);
+}
+
+bool MusicLoads(const std::string& Name, std::string& Why) {
+  const std::string file = MusicFile(Name);
+  if (!IsPlainAssetName(Name)) {
+    Why = "no plain name";
+    return false;
+  }
+  if (Name == Sounds.FailedMusic) {
+    Why = "it could not be loaded";
+    return false;
+  }
+  if (!FileExists(file)) {
+    Why = "not installed";
+    return false;
+  }
+  try {
+    TMemoryStream data;
+    if (!SoundAvailable) {
+      LoadScrambledFileInto(file, sdUnscramble, data, ScrambleKey);
+      return true;
+    }
+    TStreamHandle probe = 0;
+    const bool opened = OpenStreamFile(file, data, probe, ScrambleKey);
+    CloseStream(probe);
+    if (!opened) {
+      Why = "it does not decode as music";
+      return false;
+    }
+  } catch (const EGameError& e) {
+    Why = e.what();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace q

@@ -35,6 +35,9 @@ struct TSoundState {
   TMemoryStream MusicData;
   TStreamHandle MusicStreamHandle = 0;
   TChannel MusicChannel = -1;
+  // The music that LoadMusic last failed to open (reported then): a saved
+  // game naming it keeps the music in force without a second report.
+  std::string FailedMusic;
   TSoundState() { ChannelHandles.Fill(-1); }
 };
 
@@ -70,8 +73,15 @@ void LoadSounds();
 // Opens "Music\" + Name + ".ogg" into MusicData (or the music "Autumn", which
 // then becomes MusicName, when that file is missing) and makes it loop; it does
 // not start playing. Nothing when SoundAvailable is false. A file that
-// exists but cannot be read is replaced by "Autumn" too (MusicName then names
-// "Autumn") and its error passes on. A missing "Autumn" raises EFOpenError.
+// exists but cannot be read or does not decode is replaced by "Autumn" too
+// (MusicName then names "Autumn", or the stream stays 0 when that fails as
+// well) and its error passes on, so that the caller reports it once. A
+// missing "Autumn" raises EFOpenError.
 void LoadMusic(std::string Name);
+// Whether the music Name would load: a plain name whose file is there, can be
+// read and, with a sound output, opens as a stream (which is closed again;
+// the music in force is not touched). Without a sound output a file that can
+// be read is enough. Why when it would not.
+bool MusicLoads(const std::string& Name, std::string& Why);
 
 }  // namespace q

@@ -100,10 +100,24 @@ class TSettingsReader {
     out = CutName(*l);
     return true;
   }
+  // An asset's name, which goes into file names: one that could leave its
+  // folder is treated as one that does not load (the name in force, the
+  // default, stays), reported once; the reading goes on.
+  bool Asset(int i, const char* what, std::string& out) {
+    std::string name;
+    if (!Name(i, true, name)) return false;
+    if (IsPlainAssetName(name)) {
+      out = name;
+    } else {
+      ReportProblem("The settings file \"" + ShownPath(source_) + "\" names the " + what + " \"" + name +
+                    "\", which is no plain name; \"" + out + "\" is used");
+    }
+    return true;
+  }
 
  private:
   bool Damage(int i, const std::string& why) {
-    ReportProblem("The settings file \"" + source_ + "\" is damaged at line " + std::to_string(i) + ": " + why +
+    ReportProblem("The settings file \"" + ShownPath(source_) + "\" is damaged at line " + std::to_string(i) + ": " + why +
                   "; the settings from there on keep their values, and the next exit writes the file anew");
     return false;
   }
@@ -144,10 +158,10 @@ bool ApplyGameConfigLines(const TStringList& Lines, const std::string& Source) {
   int v = 0;
   // Each value is assigned as soon as its line is read, so a damaged line
   // keeps everything before it.
-  if (!r.Name(0, true, TileSetName)) return false;
-  if (!r.Name(1, true, LayoutName)) return false;
-  if (!r.Name(2, true, BoardName)) return false;
-  if (!r.Name(3, true, MusicName)) return false;
+  if (!r.Asset(0, "tile set", TileSetName)) return false;
+  if (!r.Asset(1, "layout", LayoutName)) return false;
+  if (!r.Asset(2, "board", BoardName)) return false;
+  if (!r.Asset(3, "music", MusicName)) return false;
   if (!r.Name(4, false, PlayerName)) return false;
   if (!r.Bool(5, ShowFreeTiles)) return false;
   // Line 6 is a placeholder; whatever it holds is not read.

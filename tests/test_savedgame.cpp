@@ -80,6 +80,7 @@ class SavedGameTest : public RulesTest {
     UserFolder = "user/";
     ForceDirectories("user/SAVED");
     qt::WriteRaw("LAYOUTS/Lay.lyb", {0});  // installed; its content is not read
+    qt::WriteRaw("Music/Rain.ogg", {'O', 'g', 'g', 'S'});  // the music the games below name
     InitGameDefaults();
     MahJonggView.LoadTileSet = [](const std::string& n) { Reloads().push_back("tileset " + n); };
     MahJonggView.LoadBoard = [](const std::string& n) { Reloads().push_back("board " + n); };
@@ -349,6 +350,44 @@ TEST_F(SavedGameTest, DamagedOrForeignFilesLeaveTheFreshGame) {
   // The untouched file loads.
   SaveScrambledLines(SaveGameWriteName(), sdScramble, good, ScrambleKey);
   EXPECT_TRUE(LoadGame());
+}
+
+// The deal is resumed whatever the file names as its tile set, board and
+// music; a name that could leave its folder, or music that would not load,
+// leaves the asset in force (reported once), and nothing is loaded by it.
+TEST_F(SavedGameTest, AssetNamesAreTakenOnlyWhenTheyCanBeUsed) {
+  PlaySome();
+  const TStringList good = EncodeSavedGame();
+  struct Case {
+    const char* what;
+    std::size_t line;
+    std::string value;
+    std::string names;  // tile set|board|music after the load
+    std::size_t reports;
+  };
+  const Case cases[] = {
+      {"a tile set outside its folder", 0, "..\\TileSets\\Glass", "MahJongg|Wood|Rain", 1},
+      {"a tile set with a separator", 0, "x/Glass", "MahJongg|Wood|Rain", 1},
+      {"a board outside its folder", 1, "..\\Boards\\Wood", "Glass|Purple|Rain", 1},
+      {"a board with a drive", 1, "C:Wood", "Glass|Purple|Rain", 1},
+      {"music outside its folder", 2, "..\\Music\\Rain", "Glass|Wood|Autumn", 1},
+      {"music that is not installed", 2, "Snow", "Glass|Wood|Autumn", 1},
+      {"music that is installed", 2, "Rain", "Glass|Wood|Rain", 0},
+      {"installed music in another letter case", 2, "RAIN", "Glass|Wood|RAIN", 0},
+  };
+  for (const Case& c : cases) {
+    TStringList l = good;
+    l.at(c.line) = c.value;
+    SaveScrambledLines(SaveGameWriteName(), sdScramble, l, ScrambleKey);
+    FreshGame();
+    ClearReportedProblems();
+    Reloads().clear();
+    ASSERT_TRUE(LoadGame()) << c.what;
+    EXPECT_EQ(TileSetName + "|" + BoardName + "|" + MusicName, c.names) << c.what;
+    EXPECT_EQ(TileCount, std::stoi(good[5])) << c.what;
+    EXPECT_EQ(ReportedProblems().size(), c.reports) << c.what;
+    for (const std::string& r : Reloads()) EXPECT_EQ(r.find(c.value), std::string::npos) << c.what << ": " << r;
+  }
 }
 
 TEST_F(SavedGameTest, AResumedGameComparesWithItsLayoutsTable) {
