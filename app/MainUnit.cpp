@@ -118,7 +118,9 @@ bool MessageBoxesOff() {
 }
 
 void ReportGameError(const std::string& Where, const std::string& What) {
-  const std::string text = "Quillory: an error occurred while " + Where + ": " + What;
+  // The box carries the game's name in its title, standard error in the
+  // report's prefix: the text itself names it nowhere.
+  const std::string text = "An error occurred while " + Where + ": " + What;
   ReportProblem(text);
   if (IDisplay* d = Display(); d && !MessageBoxesOff()) {
     try {
@@ -175,12 +177,6 @@ void MakeUserFolders(const std::string& AppDataFolder, const std::string& DataFo
   UserFolder = base + "\\";
 }
 
-namespace {
-
-// FavList from the per-user file, else from the data folder's copy. A file
-// that cannot be read gives an empty list, one that reads as garbage the
-// names that read well; either is reported once, and the file is left as it
-// is until the exit writes the list.
 void ReadFavourites() {
   FavList.clear();
   MainState.FavouritesUnread = false;
@@ -192,7 +188,7 @@ void ReadFavourites() {
     } catch (const EGameError& e) {
       FavList.clear();
       MainState.FavouritesUnread = file == own;
-      ReportProblem("The favourites file \"" + file + "\" could not be read (" + e.what() +
+      ReportProblem("The favourites file \"" + ShownPath(file) + "\" could not be read (" + e.what() +
                     "); the list starts empty, and the file is kept as it is");
     }
   }
@@ -205,6 +201,8 @@ void ReadFavourites() {
                   " lines that name no layout were left out");
   SortNamesNoCase(FavList);
 }
+
+namespace {
 
 // A deal is on the board: a layout with every tile given a face (present or
 // removed).
@@ -303,8 +301,15 @@ void QuitGame() {
   Step("SaveGame", "saving the game in progress", [] {
     // The saved game on disk is neither written over nor deleted while the
     // start has not settled it (it could not be read, or the start stopped
-    // before it), nor when there is no deal to save.
-    if (!MahJongg.SavedGameSettled || !DealOnBoard()) return;
+    // before it), nor when there is no deal to save; a game in progress left
+    // unsaved so is reported.
+    if (!DealOnBoard()) return;
+    if (!MahJongg.SavedGameSettled) {
+      if (GameState != gsGameOver)
+        ReportProblem("The game in progress is not saved: the saved game \"" + ShownPath(SaveGameWriteName()) +
+                      "\", which could not be read at the start, is kept as it is");
+      return;
+    }
     if (GameState != gsGameOver)
       SaveGame();
     else if (FileExists(SaveGameWriteName()))

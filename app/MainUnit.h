@@ -109,6 +109,11 @@ void QuitGame();
 // SAVED and HISCORE in the per-user folder, and the folder itself: the
 // folders of the per-user path as the start-up makes them (failures ignored).
 void MakeUserFolders(const std::string& AppDataFolder, const std::string& DataFolder);
+// FavList from the per-user file, else from the data folder's copy. A file
+// that cannot be read gives an empty list (MainState.FavouritesUnread), one
+// that reads as garbage the names that read well; either is reported once,
+// and the file is left as it is until the exit writes the list.
+void ReadFavourites();
 
 // ---- Frame loop ----
 void GameIdle();

@@ -186,10 +186,12 @@ struct TMahJonggState {
   bool NewHighScore = false;
   // The number of deals the last NewGame made.
   int LastNewGameDeals = 0;
-  // LoadGame has settled the saved game on disk: there was none, its layout
-  // is no longer installed, it was refused as damaged, or it was resumed.
-  // Until then (LoadGame not run, the file unreadable, or a load that broke
-  // off) the exit leaves the file as it is.
+  // The saved game on disk is settled: LoadGame found none, its layout is no
+  // longer installed, it was refused as damaged, or it was resumed; or the
+  // player started a new game from the menu, which is then the game in
+  // progress. Until then (LoadGame not run, the file unreadable, or a load
+  // that broke off) the exit leaves the file as it is, and says so when that
+  // leaves a game in progress unsaved.
   bool SavedGameSettled = false;
 };
 

@@ -202,6 +202,8 @@ void StartChosenGame(bool Close) {
   if (Close) AnimStart = GameClock;
   ResumeFromMenuPaused = false;
   NewGame();
+  // The player's new game is the game in progress, whatever the start met.
+  MahJongg.SavedGameSettled = true;
   if (Close) {
     CallToggleMenu(false);
     ShowNewDealAtOnce();
@@ -528,6 +530,7 @@ void DoMenuAction(std::uint8_t Screen, std::uint8_t Action) {
         AnimStart = GameClock;
         UpdateScoreCategory();
         NewGame();
+        MahJongg.SavedGameSettled = true;
         CallToggleMenu(false);
         ShowNewDealAtOnce();
         if (GameState == gsGameOver) CallSwitchSounds(true);

@@ -4,8 +4,9 @@
 # data folder; and the real game under Xvfb (tests/xvfb_game.sh).
 quillory_test(test_app SOURCES test_app.cpp test_app_commands.cpp LIBS quillory_app)
 quillory_test(test_app_game SOURCES test_app_game.cpp LIBS quillory_app)
-# The start with bad per-user files and broken assets in a copy of the data folder.
-quillory_test(test_app_start SOURCES test_app_start.cpp LIBS quillory_app)
+# The start with bad per-user files and broken assets in a copy of the data folder
+# (with the real mixer where a row has a sound output).
+quillory_test(test_app_start SOURCES test_app_start.cpp LIBS quillory_app quillory_sound_mixer)
 add_executable(quillory-savegame-info savegame_info.cpp)
 target_link_libraries(quillory-savegame-info PRIVATE quillory_game quillory_options)
 if(TARGET quillory)

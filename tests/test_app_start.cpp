@@ -54,6 +54,8 @@ class AppStartTest : public ::testing::Test {
  public:
   void SetUp() override {
     SetSoundDeviceProbe(nullptr);
+    // No sound card here: rows with a sound output use SDL's dummy driver.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::setenv("LANG", "en_GB.UTF-8", 1);
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
@@ -102,20 +104,36 @@ class AppStartTest : public ::testing::Test {
     Done = false;
     Start();
     ASSERT_TRUE(MainState.Created);
-    std::uint16_t a = 0, b = 0;
-    for (int i = 1; i <= TileCount && !b; ++i)
-      for (int j = i + 1; j <= TileCount && !b; ++j)
-        if (Tiles[i].Free && Tiles[j].Free && Matching(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)))
-          a = static_cast<std::uint16_t>(i), b = static_cast<std::uint16_t>(j);
-    ASSERT_NE(b, 0);
-    SelectionState.SelectedTile = a;
-    SelectionState.SecondTile = b;
-    TrySelectionMatch();
+    TakeAPair();
     ASSERT_EQ(UndoCount, 1);
     NameEntry = "Zoe";
     FormCloseQuery();
     ASSERT_TRUE(fs::exists(xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE"));
     Done = true;
+  }
+
+  // The first free pair taken, as a player would.
+  static void TakeAPair() {
+    std::uint16_t a = 0, b = 0;
+    for (int i = 1; i <= TileCount && !b; ++i)
+      for (int j = i + 1; j <= TileCount && !b; ++j)
+        if (Tiles[i].Face > 0 && Tiles[j].Face > 0 && Tiles[i].Free && Tiles[j].Free && Matching(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)))
+          a = static_cast<std::uint16_t>(i), b = static_cast<std::uint16_t>(j);
+    ASSERT_NE(b, 0);
+    const std::uint16_t undo = UndoCount;
+    SelectionState.SelectedTile = a;
+    SelectionState.SecondTile = b;
+    TrySelectionMatch();
+    ASSERT_EQ(UndoCount, undo + 1);
+  }
+
+  // A shipped music file replaced by bytes that are not music.
+  void NoiseForMusic(const char* Name) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(exe / "DATAS");
+    const std::string text = "These bytes are no music of any kind, only words in a file.";
+    WriteScrambled(std::string("Music\\") + Name + ".ogg", std::vector<std::uint8_t>(text.begin(), text.end()));
+    fs::current_path(cwd);
   }
 
   // A few frames of the loop, behind the open menu.
@@ -161,6 +179,8 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
     const char* what;
     std::function<void(AppStartTest&)> spoil;
     bool noAccess = false;  // the second start runs without the file-access overrides
+    bool sound = false;     // the machine has a sound output (the real mixer, SDL's dummy driver)
+    const char* said = "";  // what the report says
   };
   const auto cfgLine = [](std::size_t Line, std::string Value) {
     return [Line, Value](AppStartTest& T) {
@@ -188,11 +208,25 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
       {"the saved game naming a tile set without its pictures", savedLine(0, "Broken")},
       {"the saved game naming a board without its configuration", savedLine(1, "NoCrd")},
       {"the saved game naming a board outside its folder", savedLine(1, "..\\Boards\\Purple")},
+      {"GAME.CFG and the saved game naming music that does not decode",
+       [cfgLine, savedLine](AppStartTest& T) {
+         T.NoiseForMusic("Noise");
+         cfgLine(3, "Noise")(T);
+         savedLine(2, "Noise")(T);
+       },
+       false, true},
+      {"the saved game naming music that is not installed", savedLine(2, "Nope"), false, true},
+      {"the saved game naming music that is not installed, no sound output", savedLine(2, "Nope")},
+      {"GAME.CFG naming a tile set outside its folder", cfgLine(0, "..\\TileSets\\MahJongg"), false, false,
+       "names the tile set \"..\\TileSets\\MahJongg\", which is no plain name; \"MahJongg\" is used"},
+      {"GAME.CFG naming music in a folder", cfgLine(3, "Music/Lanterns"), false, false,
+       "names the music \"Music/Lanterns\", which is no plain name; \"Autumn\" is used"},
   };
   int home = 0;
   for (const Row& row : rows) [&] {
     SCOPED_TRACE(row.what);
     NewHome("home" + std::to_string(++home));
+    SetSoundDeviceProbe(row.sound ? [] { return true; } : TSoundDeviceProbe(nullptr));
     bool firstRun = false;
     FirstRun(firstRun);
     if (!firstRun) return;
@@ -219,17 +253,26 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
     ExpectDealOf(saved);
     EXPECT_EQ(TileSetName, "MahJongg");
     EXPECT_EQ(BoardName, "Purple");
+    EXPECT_EQ(MusicName, "Autumn");
+    EXPECT_EQ(SoundAvailable, row.sound);
+    if (row.sound) {
+      EXPECT_NE(MusicStreamHandle, 0u) << "the music in force plays";
+    }
     RunFrames();
     EXPECT_EQ(ReportedProblems().size(), 1u) << Reports();
+    if (!ReportedProblems().empty()) {
+      EXPECT_NE(ReportedProblems()[0].find(row.said), std::string::npos) << Reports();
+    }
     ClearReportedProblems();
     FormCloseQuery();
     EXPECT_TRUE(MainState.LoopEnded);
 
     // The settings name what loads; the saved deal is the same.
     const TStringList cfg = ReadLines(User("GAME.CFG"));
-    ASSERT_GE(cfg.size(), 3u);
+    ASSERT_GE(cfg.size(), 4u);
     EXPECT_EQ(cfg[0], "MahJongg");
     EXPECT_EQ(cfg[2], "Purple");
+    EXPECT_EQ(cfg[3], "Autumn");
     const TStringList after = ReadLines(User("SAVED\\LASTGAME.SVE"));
     ASSERT_EQ(after.size(), before.size());
     const std::size_t last = LastDealLine(before);
@@ -237,6 +280,7 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
         << "tiles, score, allowances and history as saved";
     EXPECT_EQ(after[0], "MahJongg");
     EXPECT_EQ(after[1], "Purple");
+    EXPECT_EQ(after[2], "Autumn");
     if (row.noAccess) {
       // The unreadable favourites are left as they were.
       ::chmod((xdg / "Kiru" / "Quillory" / "FavList.lst").c_str(), 0600);
@@ -251,7 +295,9 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
       EXPECT_EQ(FavList, (TStringList{"Cross", "Traditional"}));
     }
     FormCloseQuery();
+    SetSoundDeviceProbe(nullptr);
   }();
+  SetSoundDeviceProbe(nullptr);
 }
 
 std::vector<std::string>& StepsSeen() {
@@ -346,6 +392,113 @@ TEST_F(AppStartTest, TheExitLeavesASavedGameTheStartDidNotSettle) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_TRUE(ReadRaw(file) == bytes) << "the saved game on disk is as it was";
   }();
+}
+
+// A game that the player starts is the game in progress: the exit keeps it
+// whatever the start met. A saved game that the start could not read is kept
+// on disk as long as only the start's own deal was played, and the exit says
+// so, naming the file.
+TEST_F(AppStartTest, AGameThePlayerStartsIsKept) {
+  enum TPlay { PlayOn, NewGameFromMenu, TakeAndGoBack };
+  struct Row {
+    const char* what;
+    TPlay play;
+    bool saved;  // the exit writes the game played
+  };
+  const Row rows[] = {
+      {"New game from the menu", NewGameFromMenu, true},
+      {"Take and go back on the game screen", TakeAndGoBack, true},
+      {"played on in the start's own deal", PlayOn, false},
+  };
+  int home = 0;
+  for (const Row& row : rows) [&] {
+    SCOPED_TRACE(row.what);
+    NewHome("player" + std::to_string(++home));
+    bool firstRun = false;
+    FirstRun(firstRun);
+    if (!firstRun) return;
+    const fs::path file = xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE";
+    const std::vector<std::uint8_t> bytes = ReadRaw(file);
+    ::chmod(file.c_str(), 0);
+    {
+      TNoAccessOverride lowered;
+      if (!Unopenable(file)) {
+        ADD_FAILURE() << "the saved game cannot be made unreadable here";
+        return;
+      }
+      Start();
+      ASSERT_TRUE(MainState.Created);
+      EXPECT_EQ(ReportedProblems().size(), 1u) << Reports();
+      ClearReportedProblems();
+    }
+    ::chmod(file.c_str(), 0600);  // readable again before the exit
+    if (row.play == NewGameFromMenu) {
+      DoMenuAction(1, 1);
+    } else if (row.play == TakeAndGoBack) {
+      MenuScreen = 2;
+      BuildMenuScreen(2);
+      DoMenuAction(2, 2);
+      ToggleMenu(false);
+    } else {
+      ToggleMenu(false);
+    }
+    RunFrames();
+    TakeAPair();
+    TakeAPair();
+    RunFrames();
+    FormCloseQuery();
+    ASSERT_TRUE(fs::exists(file));
+    if (row.saved) {
+      EXPECT_TRUE(ReportedProblems().empty()) << Reports();
+      ExpectDealOf(ReadLines(User("SAVED\\LASTGAME.SVE")));
+      EXPECT_EQ(UndoCount, 2);
+    } else {
+      EXPECT_TRUE(ReadRaw(file) == bytes) << "the saved game on disk is as it was";
+      ASSERT_EQ(ReportedProblems().size(), 1u) << Reports();
+      EXPECT_NE(ReportedProblems()[0].find("\"" + file.string() + "\""), std::string::npos) << Reports();
+    }
+  }();
+}
+
+// No saved game, and GAME.CFG names a layout whose file cannot be read: the
+// start deals "Traditional" (one report), the exit keeps that game, and the
+// settings name the layout that was dealt.
+TEST_F(AppStartTest, ALayoutThatCannotBeReadGivesTraditional) {
+  NewHome("layout");
+  bool firstRun = false;
+  FirstRun(firstRun);
+  if (!firstRun) return;
+  fs::remove(xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE");
+  TStringList cfg = ReadLines(User("GAME.CFG"));
+  cfg.at(1) = "Cross";
+  WriteLines(User("GAME.CFG"), cfg);
+  const fs::path cross = exe / "DATAS" / "LAYOUTS" / "Cross.lyb";
+  ::chmod(cross.c_str(), 0);
+  {
+    TNoAccessOverride lowered;
+    if (!Unopenable(cross)) {
+      ::chmod(cross.c_str(), 0644);
+      ADD_FAILURE() << "the layout cannot be made unreadable here";
+      return;
+    }
+    Start();
+  }
+  ::chmod(cross.c_str(), 0644);
+  ASSERT_TRUE(MainState.Created);
+  EXPECT_EQ(ReportedProblems().size(), 1u) << Reports();
+  EXPECT_EQ(LayoutName, "Traditional");
+  ASSERT_GT(TileCount, 0);
+  EXPECT_TRUE(MenuOpen);
+  ToggleMenu(false);
+  RunFrames();
+  TakeAPair();
+  ClearReportedProblems();
+  FormCloseQuery();
+  EXPECT_TRUE(ReportedProblems().empty()) << Reports();
+  const TStringList saved = ReadLines(User("SAVED\\LASTGAME.SVE"));
+  EXPECT_EQ(saved.at(4), "Traditional");
+  ExpectDealOf(saved);
+  EXPECT_EQ(ReadLines(User("GAME.CFG")).at(1), "Traditional");
 }
 
 }  // namespace
