@@ -1,10 +1,11 @@
-// The favourites file (FavList.lst in the per-user folder) as the start-up
-// reads it, shown on the layout screen and every entry clicked, over the
+// The favourites file (FavList.lst in the per-user folder) read by the
+// start-up's own reader, shown on the layout screen and every entry clicked, over the
 // shipped data folder (read only). An input counts as reaching the reader when
 // a name of it is listed on the layout screen.
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/MainUnit.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GeometryRecord.h"
 #include "game/u_MahJongg.h"
@@ -53,12 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScrambleStream(s, sdScramble, FileScrambleKey(user + "FavList.lst", ScrambleKey));
     qf::WritePlain(user + "FavList.lst", s.Bytes.data(), s.Bytes.size());
   }
-  // The start-up's reading: only names a layout could have are favourites.
-  FavList.clear();
-  if (FileExists(UserFolder + "FavList.lst"))
-    LoadScrambledLines(UserFolder + "FavList.lst", sdUnscramble, FavList, ScrambleKey);
-  std::erase_if(FavList, [](const std::string& n) { return n.size() > 255 || !IsPlainAssetName(n); });
-  SortNamesNoCase(FavList);
+  // The start-up's own reading: only names a layout could have are favourites.
+  ReadFavourites();
   for (const auto& n : FavList)
     if (n.size() > 255 || !IsPlainAssetName(n)) std::abort();
   // The layout screen with the favourites, each entry clicked.
