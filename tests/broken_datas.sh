@@ -100,6 +100,8 @@ settings_cases=(
   "board-garbage-picture 2 Broken -:Boards/Broken.KQG Boards/Purple.crd:Boards/Broken.crd"
   "layout-garbage 1 Broken -:LAYOUTS/Broken.lyb"
   "music-garbage 3 Broken -:Music/Broken.ogg"
+  "music-not-music 3 Broken Boards/Purple.KQG:Music/Broken.ogg"
+  "tileset-with-folder 0 ..\\TileSets\\MahJongg"
 )
 settings_failed=""
 for c in "${settings_cases[@]}"; do
@@ -119,7 +121,17 @@ for c in "${settings_cases[@]}"; do
   r=$(run "$home")
   cases=$((cases + 1))
   case "$r" in
-    ran) fallbacks=$((fallbacks + 1)); echo "settings $name: ran" ;;
+    ran)
+      # The exit leaves GAME.CFG naming what the fallback loaded, as the
+      # intact start left it, never the name that did not load.
+      after=$("$check" --config-line "$home/.local/share" "$line")
+      want=$("$check" --config-line "$template/.local/share" "$line")
+      if [ -n "$want" ] && [ "$after" = "$want" ]; then
+        fallbacks=$((fallbacks + 1)); echo "settings $name: ran, GAME.CFG names $after after the exit"
+      else
+        r="GAME.CFG names '$after' after the exit, not '$want'"
+        settings_failed+=" $name($r)"; echo "FAILED  settings $name: $r"
+      fi ;;
     *) settings_failed+=" $name($r)"; echo "FAILED  settings $name: $r"; cat "$work/report" ;;
   esac
   case "$r" in crash*) crashes=$((crashes + 1)) ;; dead*) dead=$((dead + 1)) ;; esac

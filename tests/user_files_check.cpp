@@ -79,6 +79,25 @@ int main(int argc, char** argv) {
     q::SaveScrambledLines(to, q::sdScramble, l, q::ScrambleKey);
     return 0;
   }
+  // quillory-user-check --config-line APPDATA LINE: line LINE (0-based) of
+  // GAME.CFG in the per-user folder under APPDATA, as the game left it.
+  if (argc == 4 && std::string(argv[1]) == "--config-line") {
+    q::ScrambleKey = q::BuildScrambleKey;
+    q::TStringList l;
+    try {
+      q::LoadScrambledLines(std::string(argv[2]) + "\\Kiru\\Quillory\\GAME.CFG", q::sdUnscramble, l, q::ScrambleKey);
+    } catch (const q::EGameError& e) {
+      std::cerr << "GAME.CFG: " << e.what() << "\n";
+      return 1;
+    }
+    const std::size_t line = std::strtoul(argv[3], nullptr, 10);
+    if (line >= l.size()) {
+      std::cerr << "GAME.CFG has no line " << argv[3] << "\n";
+      return 2;
+    }
+    std::cout << l[line] << "\n";
+    return 0;
+  }
   // quillory-user-check --write-extra APPDATA: a high-score table of
   // "Traditional" with two records and two favourites, written with the
   // game's own writers, so that a per-user folder holds every kind of file.
