@@ -4,7 +4,11 @@
 // read are the builder's geometry.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "content/builder/ArtGeometry.h"
@@ -14,6 +18,7 @@
 #include "game/u_MahJonggPictures.h"
 #include "menus/u_GlobalState.h"
 #include "render/u_Graphix.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -157,6 +162,70 @@ TEST(ArtChecks, TheShippedGeometryPassesAndEachBrokenRuleFails) {
     EXPECT_EQ(ctx.Failed(), std::string(c.What) != "nothing broken");
   }
   qc::ReleaseArtCaches();
+}
+
+// QUILLORY_ART_PNG: every picture the builder writes into the data folder
+// (".KQB" a BMP, ".KQG" a JPEG) gets a PNG copy named after its path there,
+// with the picture's pixels; other files get none, and the data folder's file
+// is the same as without the copies.
+TEST(ArtCopies, EveryPictureOfTheDataFolderGetsAPngCopyUnderItsPath) {
+  const qt::TScratchDir scratch;
+  // 3 x 2: red, green, blue over white, black, grey (the BMP rows padded).
+  const std::vector<std::uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128};
+  // A flat 16 x 16 JPEG (no edges to blur): one colour everywhere.
+  std::vector<std::uint8_t> flat;
+  for (int i = 0; i < 16 * 16; ++i) flat.insert(flat.end(), {200, 40, 90});
+  struct Case {
+    const char* Logical;
+    std::vector<std::uint8_t> Bytes;
+    int W, H;                        // 0: no copy
+    std::vector<std::uint8_t> Want;  // rows top first, three bytes a pixel
+    int Slack;                       // allowed difference per channel
+  };
+  const Case cases[] = {
+      {"Menu\\Small.KQB", qc::EncodeBmp(rgb, 3, 2), 3, 2, rgb, 0},
+      {"Graphics\\Preview.KQG", qc::EncodeJpeg(flat, 16, 16, 95), 16, 16, flat, 3},
+      {"Langs\\GAME0.txt", {'a', '\r', '\n'}, 0, 0, {}, 0},
+  };
+  ASSERT_EQ(setenv("QUILLORY_ART_PNG", (scratch.Path() / "png").c_str(), 1), 0);
+  {
+    qc::TBuildContext ctx(QUILLORY_CONTENT_DIR, scratch.Path() / "with", 1);
+    for (const Case& c : cases) ctx.WriteDataFile(c.Logical, c.Bytes);
+    EXPECT_FALSE(ctx.Failed());
+  }
+  unsetenv("QUILLORY_ART_PNG");
+  {
+    qc::TBuildContext ctx(QUILLORY_CONTENT_DIR, scratch.Path() / "without", 1);
+    for (const Case& c : cases) ctx.WriteDataFile(c.Logical, c.Bytes);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Logical);
+    std::string rel = c.Logical;
+    std::replace(rel.begin(), rel.end(), '\\', '/');
+    EXPECT_EQ(qt::ReadRaw(scratch.Path() / "with" / rel), qt::ReadRaw(scratch.Path() / "without" / rel));
+    const std::filesystem::path copy = scratch.Path() / "png" / (rel + ".png");
+    ASSERT_EQ(std::filesystem::exists(copy), c.W != 0);
+    if (c.W == 0) continue;
+    cairo_surface_t* png = cairo_image_surface_create_from_png(copy.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), c.W);
+    EXPECT_EQ(cairo_image_surface_get_height(png), c.H);
+    if (cairo_image_surface_get_width(png) == c.W && cairo_image_surface_get_height(png) == c.H) {
+      const std::uint8_t* data = cairo_image_surface_get_data(png);
+      const int stride = cairo_image_surface_get_stride(png);
+      for (int y = 0; y < c.H; ++y)
+        for (int x = 0; x < c.W; ++x) {
+          std::uint32_t v;
+          std::memcpy(&v, data + y * stride + 4 * x, 4);
+          const std::uint8_t* want = c.Want.data() + 3 * (y * c.W + x);
+          const int got[3] = {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)};
+          for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], want[k], c.Slack) << "pixel " << x << "," << y << " channel " << k;
+        }
+    }
+    cairo_surface_destroy(png);
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "png" / "Langs"));
 }
 
 }  // namespace

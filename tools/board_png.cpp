@@ -12,6 +12,10 @@
 // the hint, shuffle and mode icons. --screen board draws the board alone;
 // paused, won and lost draw those screens. --select and --hover name a tile
 // for the panels, --button a hovered button, --time the play time shown.
+//
+// A layout, tile set or board name that is not in the data folder (letter
+// case aside, as the game compares names) is refused with exit status 2; the
+// game's loaders would quietly take the default in its place.
 #include <png.h>
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include "game/u_MahJongg.h"
 #include "game/u_MahJonggFiles.h"
 #include "game/u_MahJonggPictures.h"
+#include "menus/u_Global.h"
 #include "menus/u_GlobalState.h"
 #include "platform/Convert.h"
 #include "platform/Random.h"
@@ -60,6 +65,21 @@ bool WritePng(const std::string& path, const q::TBitmap32& b) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
+}
+
+// The entry of the asset list range First..End-1 that is Name without regard
+// to letter case (in the data folder's own spelling), or "" when there is none.
+std::string FindAsset(const std::string& Name, int First, int End) {
+  for (int i = First; i < End; ++i)
+    if (q::SameTextAscii(q::AssetNames[i], Name)) return q::AssetNames[i];
+  return "";
+}
+
+// "A, B, C" of the asset list entries First..End-1 ("none" when empty).
+std::string AssetList(int First, int End) {
+  std::string list;
+  for (int i = First; i < End; ++i) list += (list.empty() ? "" : ", ") + q::AssetNames[i];
+  return list.empty() ? "none" : list;
 }
 
 int Usage(const char* self) {
@@ -110,6 +130,24 @@ int main(int argc, char** argv) {
     q::ScrambleKey = q::BuildScrambleKey;
     q::Language = static_cast<std::uint8_t>(lang);
     q::InitGameDefaults();
+    q::BuildAssetLists();
+    struct TNamed {
+      const char* Kind;
+      std::string& Name;
+      int First, End;
+    };
+    const TNamed named[3] = {{"layout", layout, q::TileSetsEnd, q::LayoutsEnd},
+                             {"tile set", tileSet, q::BoardsEnd, q::TileSetsEnd},
+                             {"board", board, q::MusicEnd, q::BoardsEnd}};
+    for (const TNamed& n : named) {
+      const std::string found = FindAsset(n.Name, n.First, n.End);
+      if (found.empty()) {
+        std::fprintf(stderr, "%s: no %s \"%s\" in the data folder; there are: %s\n", argv[0], n.Kind,
+                     n.Name.c_str(), AssetList(n.First, n.End).c_str());
+        return 2;
+      }
+      n.Name = found;
+    }
     q::GameMode = static_cast<std::uint8_t>(mode);
     q::ApplyGameMode();
     q::LoadLayout(layout);

@@ -134,6 +134,44 @@ std::vector<std::uint8_t> EncodeBmp(const std::vector<std::uint8_t>& rgb, int w,
   return std::move(s.Bytes);
 }
 
+bool WritePictureCopy(const std::vector<std::uint8_t>& Bytes, bool Jpeg, const std::string& Path) {
+  q::TMemoryStream s(Bytes);
+  try {
+    if (Jpeg) q::ConvJPGToBMP(s);
+  } catch (const std::exception&) {
+    return false;
+  }
+  // A 24-bit bottom-up BMP image, as WriteBmp24 writes it.
+  const std::vector<std::uint8_t>& b = s.Bytes;
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+  };
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || b[28] != 24 || b[29] != 0) return false;
+  const std::uint32_t offset = u32(10), w = u32(18), h = u32(22);
+  if (w == 0 || h == 0 || w > q::MaxJpegSide || h > q::MaxJpegSide) return false;
+  const std::size_t rowBytes = (static_cast<std::size_t>(w) * 3 + 3) & ~static_cast<std::size_t>(3);
+  if (offset < 54 || offset > b.size() || (b.size() - offset) / rowBytes < h) return false;
+  cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h));
+  bool written = false;
+  if (cairo_surface_status(copy) == CAIRO_STATUS_SUCCESS) {
+    std::uint8_t* data = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    for (std::uint32_t y = 0; y < h; ++y) {
+      const std::uint8_t* row = b.data() + offset + static_cast<std::size_t>(h - 1 - y) * rowBytes;
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const std::uint32_t v = 0xFF000000u | static_cast<std::uint32_t>(row[3 * x + 2]) << 16 |
+                                static_cast<std::uint32_t>(row[3 * x + 1]) << 8 | row[3 * x];
+        std::memcpy(data + static_cast<std::ptrdiff_t>(y) * stride + 4 * x, &v, 4);
+      }
+    }
+    cairo_surface_mark_dirty(copy);
+    written = cairo_surface_write_to_png(copy, Path.c_str()) == CAIRO_STATUS_SUCCESS;
+  }
+  cairo_surface_destroy(copy);
+  return written;
+}
+
 std::vector<std::uint8_t> EncodeJpeg(const std::vector<std::uint8_t>& rgb, int w, int h, int quality) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};

@@ -52,6 +52,11 @@ class TArtImage {
 std::vector<std::uint8_t> EncodeBmp(const std::vector<std::uint8_t>& rgb, int w, int h);
 std::vector<std::uint8_t> EncodeJpeg(const std::vector<std::uint8_t>& rgb, int w, int h, int quality = 95);
 
+// The PNG copy of a picture file of the data folder (Bytes as EncodeBmp or
+// EncodeJpeg made them, before scrambling), written to Path. False when the
+// bytes are not such a picture or the file cannot be written.
+bool WritePictureCopy(const std::vector<std::uint8_t>& Bytes, bool Jpeg, const std::string& Path);
+
 // The file of the font that fontconfig gives for Family; empty when the
 // family is not installed (fontconfig would substitute another).
 std::string FindFontFile(const std::string& Family);

@@ -42,8 +42,10 @@ void CheckBoard(TBuildContext& ctx, const TTileArt& t, const TBoardArt& b);
 // the blank cell, else face 1..42) with its face point at (fx, fy).
 void DrawTile(cairo_t* cr, const TTileArt& t, const TTileSetArt& tiles, int face, double fx, double fy);
 
-// The debug copies: set QUILLORY_ART_PNG to a folder to get PNG files of
-// every picture drawn.
+// The debug views: set QUILLORY_ART_PNG to a folder to get PNG files of the
+// drawing steps (with their alpha, and the paused and finished screens as the
+// game lays them out) in it, beside the copies of the data folder's pictures
+// that TBuildContext::WriteDataFile writes below it.
 void DebugPng(const TArtImage& img, const std::string& name);
 
 }  // namespace qc

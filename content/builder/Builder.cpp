@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
+#include "content/builder/ArtImage.h"
+#include "platform/Convert.h"
 #include "platform/Stream.h"
 #include "services/u_Encrypt.h"
 
@@ -17,10 +20,19 @@ void TBuildContext::WriteDataFile(const std::string& Logical, std::vector<std::u
     Fail("\"" + Logical + "\" is written twice");
     return;
   }
-  q::TMemoryStream s(std::move(Bytes));
-  q::ScrambleStream(s, q::sdScramble, q::FileScrambleKey(Logical, key_));
   std::string rel = Logical;
   std::replace(rel.begin(), rel.end(), '\\', '/');
+  // The debug copies: every picture of the data folder as a PNG file below
+  // QUILLORY_ART_PNG, under its path there ("Menu/DEFAULT.KQG.png").
+  const std::string ext = rel.size() >= 4 ? q::UpperCaseAscii(rel.substr(rel.size() - 4)) : "";
+  if (const char* dir = std::getenv("QUILLORY_ART_PNG"); dir && (ext == ".KQG" || ext == ".KQB")) {
+    const std::filesystem::path copy = std::filesystem::path(dir) / (rel + ".png");
+    std::error_code ec;
+    std::filesystem::create_directories(copy.parent_path(), ec);
+    if (!WritePictureCopy(Bytes, ext == ".KQG", copy.string())) Note("cannot write the copy " + copy.string());
+  }
+  q::TMemoryStream s(std::move(Bytes));
+  q::ScrambleStream(s, q::sdScramble, q::FileScrambleKey(Logical, key_));
   const std::filesystem::path path = out_ / rel;
   std::filesystem::create_directories(path.parent_path());
   std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -21,6 +21,8 @@ class TBuildContext {
 
   // Scrambles Bytes with the key of Logical ("LAYOUTS\Traditional.lyb") and
   // writes it below the data folder; the file is listed in FILELIST.TXT.
+  // With QUILLORY_ART_PNG set to a folder, a picture (".KQB" a BMP, ".KQG" a
+  // JPEG) also gets a PNG copy there under its path ("Menu/DEFAULT.KQG.png").
   void WriteDataFile(const std::string& Logical, std::vector<std::uint8_t> Bytes);
   // The same for a list of text lines, each ended by CR LF.
   void WriteDataLines(const std::string& Logical, const std::vector<std::string>& Lines);
