@@ -198,7 +198,8 @@ void ReadFavourites() {
   std::erase_if(FavList, [](const std::string& n) { return n.size() > 255 || !IsPlainAssetName(n); });
   if (FavList.size() != before)
     ReportProblem("The favourites file is damaged: " + std::to_string(before - FavList.size()) +
-                  " lines that name no layout were left out");
+                  (before - FavList.size() == 1 ? " line that names no layout was left out"
+                                                : " lines that name no layout were left out"));
   SortNamesNoCase(FavList);
 }
 

@@ -535,3 +535,42 @@ TEST_F(AppStartTest, NoTileSetAtAllStillGivesTheMenuAndTheFrames) {
 
 }  // namespace
 }  // namespace qt
+
+namespace qt {
+namespace {
+
+// A favourites file read as garbage keeps only names a layout could have, and
+// the report counts the lines left out.
+TEST(Favourites, OnlyNamesALayoutCouldHaveAreKept) {
+  struct Row {
+    TStringList stored, kept;
+    const char* said;  // "" for no report
+  };
+  const Row rows[] = {
+      {{"Traditional", "Cross"}, {"Cross", "Traditional"}, ""},
+      {{"Cross", "..\\Boards\\Purple", "Traditional"}, {"Cross", "Traditional"},
+       "The favourites file is damaged: 1 line that names no layout was left out"},
+      {{"a/b", "Cross", "c\\d"}, {"Cross"}, "The favourites file is damaged: 2 lines that name no layout were left out"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.stored.front());
+    TScratchDir dir;
+    ScrambleKey = BuildScrambleKey;
+    UserFolder = dir.Path().string() + "/";
+    SetReportEcho(false);
+    ClearReportedProblems();
+    WriteLines(UserFolder + "FavList.lst", row.stored);
+    ReadFavourites();
+    EXPECT_EQ(FavList, row.kept);
+    if (*row.said) {
+      ASSERT_EQ(ReportedProblems().size(), 1u) << Reports();
+      EXPECT_EQ(ReportedProblems()[0], row.said);
+    } else {
+      EXPECT_TRUE(ReportedProblems().empty()) << Reports();
+    }
+    ClearReportedProblems();
+  }
+}
+
+}  // namespace
+}  // namespace qt
