@@ -241,7 +241,11 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
       throw EFCreateError("Cannot create file \"" + name + "\". " + std::strerror(errno));
     mode = old.st_mode & 0777;
   }
-  std::string tmpl = JoinPath(dir, "." + BaseOf(target) + ".XXXXXX");
+  // Appended in steps: g++ 12 at -O2 warns wrongly (-Wrestrict) on "." + BaseOf(target).
+  std::string hidden = ".";
+  hidden += BaseOf(target);
+  hidden += ".XXXXXX";
+  std::string tmpl = JoinPath(dir, hidden);
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   const int fd = ::mkstemp(buf.data());
