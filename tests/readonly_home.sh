@@ -101,13 +101,13 @@ one_case fsize "$r" "$home/log" "$before" "$(snapshot "$user")" 4
 
 # --- ro-mount
 fresh_home
-if unshare -m --propagation private true 2>/dev/null; then
+if why=$(unshare -m --propagation private true 2>&1); then
   before=$(snapshot "$user")
   r=$(run_game "$home/log" unshare -m --propagation private sh -c \
         'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1"' "$user" "$game")
   one_case ro-mount "$r" "$home/log" "$before" "$(snapshot "$user")" 4
 else
-  echo "ro-mount: skipped: this system does not allow a private mount namespace (unshare -m)"
+  echo "ro-mount: skipped: this system does not allow a private mount namespace: ${why:-unshare -m failed}"
   skipped+=" ro-mount"
 fi
 
