@@ -1,5 +1,6 @@
 # make run    builds the game and its data folder and starts it
 # make test   installs what is missing, builds with the sanitizers and runs every test
+#             and replays the fuzz corpora (with CI set, a replay that cannot run fails it)
 # make bench  builds an optimised tree and runs the benchmarks
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 # make long-play  the seeded bot's 10,000 games over every layout and mode
@@ -22,6 +23,9 @@ test: deps
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 	@if command -v clang++ >/dev/null 2>&1; then \
 	  $(MAKE) --no-print-directory fuzz-check; \
+	elif [ -n "$$CI" ]; then \
+	  echo "clang++ is missing: the fuzz corpora cannot be replayed, and CI must replay them"; \
+	  exit 1; \
 	else \
 	  echo "clang++ is missing: the fuzz corpora were not replayed"; \
 	fi

@@ -254,7 +254,11 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
     }
     mode = old.st_mode & 0777;
   }
-  std::string tmpl = JoinPath(dir, "." + BaseOf(target) + ".XXXXXX");
+  // Appended in steps: g++ 12 at -O2 warns wrongly (-Wrestrict) on "." + BaseOf(target).
+  std::string hidden = ".";
+  hidden += BaseOf(target);
+  hidden += ".XXXXXX";
+  std::string tmpl = JoinPath(dir, hidden);
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   const int fd = ::mkstemp(buf.data());

@@ -10,11 +10,17 @@
 #   fsize     a file-size limit of 0 (RLIMIT_FSIZE, SIGXFSZ ignored)
 #   ro-mount  the folder bind-mounted read-only (needs unshare -m; skipped
 #             when the system does not allow it)
-#   chmod     folder and files read-only, the game run as user nobody
-#             (skipped when not root or setpriv is missing)
+#   chmod     folder and files read-only, the game run as user nobody from
+#             a copy of the program and its data folder in this script's
+#             own folder (the build may be in a home only its owner can
+#             enter); skipped, with the reason, when not root, setpriv is
+#             missing or nobody cannot run the copy
 #   ro-files  the files read-only (mode 0444) in folders that can be
 #             written, the game run as whoever runs the script (root too)
 #   file      the folder's path is a file ($HOME/.local/share/Kiru)
+# Each case must report every file its exit could not write, once: the start
+# settings, the favourites (only when there is a list), the game in progress
+# and the settings; no best score is new.
 # Usage: readonly_home.sh QUILLORY CHECKER
 set -uo pipefail
 game=$1
@@ -68,16 +74,19 @@ fresh_home() {
   "$check" --write-extra "$home/.local/share"
 }
 
+# one_case NAME OUTCOME LOG BEFORE AFTER REPORTS: REPORTS is the number of
+# problems the game must report.
 one_case() {
-  local name=$1 outcome=$2 log=$3 before=$4 after=$5
+  local name=$1 outcome=$2 log=$3 before=$4 after=$5 expected=$6
   cases=$((cases + 1))
   local reports
   reports=$(grep -ac '^quillory: ' "$log")
-  if [ "$outcome" = "exit 0" ] && [ "$before" = "$after" ]; then
+  if [ "$outcome" = "exit 0" ] && [ "$before" = "$after" ] && [ "$reports" -eq "$expected" ]; then
     echo "$name: exit 0, files unchanged, $reports problems reported"
   else
     failed=$((failed + 1))
-    echo "$name: FAILED ($outcome; files $([ "$before" = "$after" ] && echo unchanged || echo CHANGED))"
+    echo "$name: FAILED ($outcome; files $([ "$before" = "$after" ] && echo unchanged || echo CHANGED);" \
+         "$reports problems reported, $expected expected)"
     diff <(echo "$before") <(echo "$after") | head -20
     grep -av "^start: " "$log" | grep -a . | head -20
   fi
@@ -88,28 +97,48 @@ one_case() {
 fresh_home
 before=$(snapshot "$user")
 r=$(trap '' XFSZ; run_game "$home/log" prlimit --fsize=0 "$game")
-one_case fsize "$r" "$home/log" "$before" "$(snapshot "$user")"
+one_case fsize "$r" "$home/log" "$before" "$(snapshot "$user")" 4
 
 # --- ro-mount
 fresh_home
-if unshare -m --propagation private true 2>/dev/null; then
+if why=$(unshare -m --propagation private true 2>&1); then
   before=$(snapshot "$user")
   r=$(run_game "$home/log" unshare -m --propagation private sh -c \
         'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$1"' "$user" "$game")
-  one_case ro-mount "$r" "$home/log" "$before" "$(snapshot "$user")"
+  one_case ro-mount "$r" "$home/log" "$before" "$(snapshot "$user")" 4
 else
+  echo "ro-mount: skipped: this system does not allow a private mount namespace: ${why:-unshare -m failed}"
   skipped+=" ro-mount"
 fi
 
-# --- chmod (as nobody)
+# --- chmod (as nobody, from a copy of the program and its data folder that
+# nobody can read: the build may be in a home that only its owner can enter)
 fresh_home
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+why=""
+if [ "$(id -u)" != 0 ]; then
+  why="not run as root, who alone can run the game as another user"
+elif ! command -v setpriv >/dev/null; then
+  why="setpriv is missing"
+else
+  copy="$work/program"
+  mkdir -p "$copy"
+  if ! cp "$game" "$copy/quillory" || ! cp -r "$(dirname "$game")/DATAS" "$copy/DATAS" ||
+     ! chmod -R a+rX "$copy"; then
+    why="the program and its data folder could not be copied to $copy"
+  elif ! "${as_nobody[@]}" sh -c 'test -x "$1/quillory" && test -r "$1/DATAS/FILELIST.TXT" && cd "$2"' \
+         sh "$copy" "$home" 2>/dev/null; then
+    why="the user nobody cannot read the copy in $copy (or the home $home)"
+  fi
+fi
+if [ -z "$why" ]; then
   find "$user" -type d -exec chmod 555 {} +
   find "$user" -type f -exec chmod 444 {} +
   before=$(snapshot "$user")
-  r=$(run_game "$home/log" setpriv --reuid=65534 --regid=65534 --clear-groups "$game")
-  one_case chmod "$r" "$home/log" "$before" "$(snapshot "$user")"
+  r=$(run_game "$home/log" "${as_nobody[@]}" "$copy/quillory")
+  one_case chmod "$r" "$home/log" "$before" "$(snapshot "$user")" 4
 else
+  echo "chmod: skipped: $why"
   skipped+=" chmod"
 fi
 
@@ -120,7 +149,7 @@ fresh_home
 find "$user" -type f -exec chmod 444 {} +
 before=$(snapshot "$user")
 r=$(run_game "$home/log" "$game")
-one_case ro-files "$r" "$home/log" "$before" "$(snapshot "$user")"
+one_case ro-files "$r" "$home/log" "$before" "$(snapshot "$user")" 4
 
 # --- file: the folder's path is a file
 home=$(mktemp -d "$work/home-XXXXXX")
@@ -128,7 +157,8 @@ mkdir -p "$home/.local/share"
 echo "not a folder" >"$home/.local/share/Kiru"
 before=$(snapshot "$home/.local/share")
 r=$(run_game "$home/log" "$game")
-one_case file "$r" "$home/log" "$before" "$(snapshot "$home/.local/share")"
+# no favourites were read, so there are none to write
+one_case file "$r" "$home/log" "$before" "$(snapshot "$home/.local/share")" 3
 
 echo "unwritable per-user folders: $cases cases, $failed failed${skipped:+, skipped:$skipped}"
 [ $failed -eq 0 ]

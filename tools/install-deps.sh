@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those that
 # are missing; runs apt-get update only when something must be installed.
+# Without root and without a sudo that works without a password, it installs
+# nothing: it names what is missing and the command to run as root, and fails.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,8 @@ packages=(
   libvorbis-dev libogg-dev libcairo2-dev libpango1.0-dev
   fonts-arphic-uming fonts-dejavu-core libpng-dev
   xvfb xauth x11-utils x11-apps xdotool imagemagick
+  # The fuzz targets: clang with libFuzzer and the sanitizers' run time.
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -25,11 +29,19 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+  if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo="sudo"
+  else
+    echo "These packages are missing: ${missing[*]}" >&2
+    echo "Installing them needs root, and sudo is missing or would ask for a password. Run this as root, then try again:" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
 fi
+
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -29,6 +29,15 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// "[NAME]", the keyword of a block. Built by appending: g++ 12 at -O2 warns
+// wrongly (-Wrestrict) on "[" + Upper(name) + "]".
+std::string BlockKeyword(const std::string& name) {
+  std::string k = "[";
+  k += Upper(name);
+  k += ']';
+  return k;
+}
+
 class TEmitter {
  public:
   TEmitter(const TBlockDescription& b, int lang) : b_(b), lang_(lang) {}
@@ -216,7 +225,7 @@ std::vector<std::string> GenerateMenuScript(const TScreenDescription& d, int lan
       e.PutInt(e.Int("y", 0));
       e.PutBool("help", false);
     } else if (b.Kind == "button") {
-      e.Keyword("[" + Upper(b.Name) + "]");
+      e.Keyword(BlockKeyword(b.Name));
       e.Put(e.Text("skin", "button"));
       e.Put(e.Text("caption", "", true));
       e.PutInt(e.Int("size", 10));
@@ -227,7 +236,7 @@ std::vector<std::string> GenerateMenuScript(const TScreenDescription& d, int lan
       e.PutBool("visible", true);
       HintLines(e);
     } else if (b.Kind == "label") {
-      e.Keyword("[" + Upper(b.Name) + "]");
+      e.Keyword(BlockKeyword(b.Name));
       const auto& lines = !b.LabelLines[lang].empty() ? b.LabelLines[lang] : b.LabelLines[0];
       if (lines.empty()) e.Fail("a label needs at least one caption line");
       e.PutInt(e.Int("align", 0));
@@ -248,7 +257,7 @@ std::vector<std::string> GenerateMenuScript(const TScreenDescription& d, int lan
       e.PutBool("visible", true);
       HintLines(e);
     } else if (b.Kind == "check") {
-      e.Keyword("[" + Upper(b.Name) + "]");
+      e.Keyword(BlockKeyword(b.Name));
       e.PutInt(e.Int("group", 0));
       e.Put(e.Text("caption", "", true));
       e.PutInt(e.Int("size", 10));
@@ -261,7 +270,7 @@ std::vector<std::string> GenerateMenuScript(const TScreenDescription& d, int lan
       e.PutBool("visible", true);
       HintLines(e);
     } else if (b.Kind == "list") {
-      e.Keyword("[" + Upper(b.Name) + "]");
+      e.Keyword(BlockKeyword(b.Name));
       e.PutInt(e.Int("align", 0));
       e.PutInt(e.Int("size", 10));
       e.PutBool("bold", true);
@@ -274,7 +283,7 @@ std::vector<std::string> GenerateMenuScript(const TScreenDescription& d, int lan
       e.PutBool("clear", true);
       HintLines(e);
     } else if (b.Kind == "image") {
-      e.Keyword("[" + Upper(b.Name) + "]");
+      e.Keyword(BlockKeyword(b.Name));
       const auto pos = e.Ints("pos", 2);
       e.PutInt(pos[0]);
       e.PutInt(pos[1]);
@@ -287,7 +296,7 @@ std::vector<std::string> GenerateMenuScript(const TScreenDescription& d, int lan
       e.Put("-");
       HintLines(e);
     } else if (b.Kind == "track") {
-      e.Keyword("[" + Upper(b.Name) + "]");
+      e.Keyword(BlockKeyword(b.Name));
       Rect(e);
       e.PutInt(e.Int("min", 0));
       e.PutInt(e.Int("max", 255));
@@ -296,7 +305,7 @@ std::vector<std::string> GenerateMenuScript(const TScreenDescription& d, int lan
       e.PutBool("visible", true);
       HintLines(e);
     } else if (b.Kind == "rich") {
-      e.Keyword("[" + Upper(b.Name) + "]");
+      e.Keyword(BlockKeyword(b.Name));
       e.PutInt(e.Int("align", 0));
       e.PutInt(e.Int("size", 10));
       e.PutBool("bold", false);
