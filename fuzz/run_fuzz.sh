@@ -9,7 +9,9 @@
 #   FUZZ_JOBS     targets run at once (default 4)
 #   FUZZ_CHECK=1  replay every corpus file first (any failure fails the run,
 #                 and so does a replay in which no input reached the reader
-#                 of a target that counts them: "fuzz-reached: 0 of M")
+#                 of a target that counts them: "fuzz-reached: 0 of M"); with
+#                 no target named, a corpus folder whose target was not built
+#                 fails it too (its corpus could not be replayed)
 #   FUZZ_MERGE=1  merge what the runs found into fuzz/corpus/<target>
 #   TMPDIR        where the targets' scratch folders go (/dev/shm by default)
 #
@@ -26,8 +28,14 @@ build="$(cd "${1:?usage: run_fuzz.sh BUILD_DIR [target...]}" && pwd)"
 shift
 bin="$build/bin"
 targets=("$@")
+unbuilt=()
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$bin"/fuzz_*; do [ -x "$f" ] && targets+=("$(basename "$f")"); done
+  if [ "${FUZZ_CHECK:-0}" = 1 ]; then
+    for c in "$here"/corpus/fuzz_*; do
+      [ -d "$c" ] && [ ! -x "$bin/$(basename "$c")" ] && unbuilt+=("$(basename "$c")")
+    done
+  fi
 fi
 seconds="${FUZZ_SECONDS:-60}"
 runs="${FUZZ_RUNS:-}"
@@ -122,5 +130,9 @@ failed=0
 for t in "${targets[@]}"; do
   cat "$work/$t/summary"
   grep -Eq 'crashes [1-9]|hangs [1-9]|UNREACHED' "$work/$t/summary" && failed=1
+done
+for t in "${unbuilt[@]}"; do
+  printf '%-18s NOT REPLAYED: %s is missing, so fuzz/corpus/%s could not be replayed\n' "$t" "$bin/$t" "$t"
+  failed=1
 done
 exit $failed
