@@ -89,7 +89,6 @@ class TMixerSoundLibrary final : public ISoundLibrary {
   void HaltStreamIfPlaying(std::uint32_t stream);
 
   bool started_ = false;
-  bool sdlAudioStarted_ = false;
   std::uint32_t nextHandle_ = 1;
   std::int32_t nextChannel_ = 1;
   std::map<std::uint32_t, TSample> samples_;
