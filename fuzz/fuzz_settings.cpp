@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SplitLines(data, size, lines);
   if (game) {
     const bool good = ApplyGameConfigLines(lines, "fuzz");
-    if (!good && ReportedProblems().size() != 1) std::abort();
+    // A damaged file is reported once; each asset name that is no plain name
+    // (four at most, before the damage) once more.
+    std::size_t damaged = 0;
+    for (const std::string& p : ReportedProblems()) damaged += !p.ends_with("\" is used");
+    if (damaged != (good ? 0u : 1u) || ReportedProblems().size() - damaged > 4) std::abort();
     CheckRanges();
     // What is written applies whole and writes the same lines again.
     const TStringList out = EncodeGameConfig();
