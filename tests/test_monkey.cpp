@@ -209,6 +209,10 @@ TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
   std::set<int> modesSeen;
   std::vector<TMemorySample> samples;
   std::vector<long> heapAfterRun;
+  // Room for every sample from the start: the records' own growth stays out
+  // of the heap they measure.
+  samples.reserve(static_cast<std::size_t>(frames) / SampleEvery + static_cast<std::size_t>(runs) + 16);
+  heapAfterRun.reserve(static_cast<std::size_t>(runs));
   for (long r = 0; r < runs; ++r) {
     // Combination r: mode r mod 18, layout (mode + r / 18) mod the layouts:
     // 18 runs give every mode and every layout, 18 x layouts runs every pair.
