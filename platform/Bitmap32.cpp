@@ -26,7 +26,7 @@ void TBitmap32::SetSize(int width, int height) {
     throw ERangeError("Bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
                       " is too large");
   if (width == 0 || height == 0) width = height = 0;
-  std::vector<TColor32> fresh(static_cast<std::size_t>(width) * height, 0u);
+  decltype(pixels_) fresh(static_cast<std::size_t>(width) * height, 0u);
   pixels_.swap(fresh);
   width_ = width;
   height_ = height;
@@ -39,7 +39,7 @@ void TBitmap32::Clear(TColor32 c) {
 }
 
 void TBitmap32::Delete() {
-  std::vector<TColor32>().swap(pixels_);
+  decltype(pixels_)().swap(pixels_);
   width_ = height_ = 0;
   WholeDamaged();
 }

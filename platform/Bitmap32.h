@@ -31,7 +31,9 @@
 // as it was.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,32 @@ struct TFont32 {
   bool operator==(const TFont32&) const = default;
 };
 
+// The allocator of the bitmaps' pixels: std::allocator's memory, with a
+// count of the bytes it holds at the moment (TBitmap32::PixelBytesInUse).
+namespace bitmap_detail {
+inline std::atomic<long long> PixelBytes{0};
+template <class T>
+struct TPixelAllocator {
+  using value_type = T;
+  TPixelAllocator() = default;
+  template <class U>
+  TPixelAllocator(const TPixelAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    T* p = std::allocator<T>{}.allocate(n);
+    PixelBytes.fetch_add(static_cast<long long>(n * sizeof(T)), std::memory_order_relaxed);
+    return p;
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    PixelBytes.fetch_sub(static_cast<long long>(n * sizeof(T)), std::memory_order_relaxed);
+    std::allocator<T>{}.deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const TPixelAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+}  // namespace bitmap_detail
+
 class TBitmap32 {
  public:
   // Largest side and pixel count a bitmap may have; larger sizes raise ERangeError.
@@ -92,6 +120,11 @@ class TBitmap32 {
   TBitmap32& operator=(const TBitmap32&) = default;
   TBitmap32(TBitmap32&&) noexcept = default;
   TBitmap32& operator=(TBitmap32&&) noexcept = default;
+
+  // The bytes the pixels of all bitmaps hold at the moment, every copy and
+  // temporary included: the memory checks of the long runs tell the pictures
+  // (whose sizes follow what is on the screen) from the rest of the heap.
+  static long long PixelBytesInUse() { return bitmap_detail::PixelBytes.load(std::memory_order_relaxed); }
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -188,7 +221,7 @@ class TBitmap32 {
   friend void ChromaKey(TBitmap32& Bitmap, TColor32 Key);
 
   int width_ = 0, height_ = 0;
-  std::vector<TColor32> pixels_;
+  std::vector<TColor32, bitmap_detail::TPixelAllocator<TColor32>> pixels_;
   TDamage damage_;
 };
 

@@ -412,6 +412,36 @@ TEST(BitmapBasics, SizeClearAndCheckedPixels) {
   EXPECT_THROW(b.SetSize(TBitmap32::MaxSide + 1, 1), ERangeError);
 }
 
+// The count of pixel bytes follows every way a bitmap gets or gives back its
+// pixels (4 bytes a pixel), and is back where it was when they are gone.
+TEST(BitmapBasics, PixelBytesInUseFollowsEveryBitmap) {
+  const long long base = TBitmap32::PixelBytesInUse();
+  auto held = [&] { return TBitmap32::PixelBytesInUse() - base; };
+  {
+    TBitmap32 a(10, 5);
+    EXPECT_EQ(held(), 200);
+    TBitmap32 b = a;  // a copy has pixels of its own
+    EXPECT_EQ(held(), 400);
+    TBitmap32 c(std::move(b));  // a move hands them over
+    EXPECT_EQ(held(), 400);
+    a.SetSize(3, 2);
+    EXPECT_EQ(held(), 224);
+    a.SetSize(0, 7);  // empty: nothing held
+    EXPECT_EQ(held(), 200);
+    a = c;
+    EXPECT_EQ(held(), 400);
+    c.Delete();
+    EXPECT_EQ(held(), 200);
+    TBitmap32 d = Load(MakeBmp(Variant(24, false)));  // 5 x 3
+    EXPECT_EQ(held(), 260);
+    std::vector<std::uint8_t> broken = MakeBmp(Variant(24, false));
+    broken.resize(broken.size() - 10);
+    EXPECT_THROW(Load(broken), EPictureError);
+    EXPECT_EQ(held(), 260);
+  }
+  EXPECT_EQ(held(), 0);
+}
+
 TEST(BitmapText, DrawsInTheFontColourWithinTheLineAndClips) {
   TBitmap32 b(80, 20);
   b.Clear(clBlack32);

@@ -5,9 +5,10 @@
 // with their typed text, Enter, Space, Tab) pushed into the loop, run after
 // run over every shipped layout and every mode (set through GAME.CFG before
 // each start). Nothing may be reported, no message box shown, and the memory
-// must stay flat: the resident size (/proc/self/statm) and, under
-// AddressSanitizer, the bytes in use are sampled every SampleEvery frames
-// after a warm-up. The leak checker runs at the program's end.
+// must stay flat: the resident size (/proc/self/statm), the bytes the
+// bitmaps' pixels hold and, under AddressSanitizer, the bytes in use and the
+// bytes its allocator has taken for the heap are sampled every SampleEvery
+// frames after a warm-up. The leak checker runs at the program's end.
 //
 // QUILLORY_MONKEY_FRAMES sets the frames (default 20,000 in 36 runs: every
 // mode twice, every layout at least twice; the first 18 are the warm-up);
@@ -26,6 +27,7 @@
 #include "app/Startup.h"
 #include "game/u_MahJonggFiles.h"
 #include "menus/u_Global.h"
+#include "platform/Bitmap32.h"
 #include "platform/FileSys.h"
 #include "services/u_Encrypt.h"
 #include "tests/test_app_support.h"
@@ -39,12 +41,19 @@
 // with the full quarantine (its resident size then includes the quarantine).
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0"; }
 // The sanitizer runtime's count of the bytes the program holds (freed
-// blocks waiting in the quarantine not included).
+// blocks waiting in the quarantine not included), and of the bytes its
+// allocator has taken from the system for the heap (in use, or freed and
+// kept for reuse: it gives none back).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+extern "C" std::size_t __sanitizer_get_heap_size();
 #define QT_HEAP_BYTES() static_cast<long>(__sanitizer_get_current_allocated_bytes())
+#define QT_HEAP_MAPPED() static_cast<long>(__sanitizer_get_heap_size())
+constexpr bool HeapCounted = true;
 #endif
 #ifndef QT_HEAP_BYTES
 #define QT_HEAP_BYTES() 0L
+#define QT_HEAP_MAPPED() 0L
+constexpr bool HeapCounted = false;
 #endif
 
 using namespace q;
@@ -156,8 +165,15 @@ struct TMonkey {
 
 struct TMemorySample {
   std::uint64_t Frame;
-  long Resident, Heap;
+  long Resident, Heap, Pixels, HeapMapped;
+  // What the memory checks compare (see the end of the monkey).
+  long HeapLessPictures() const { return Heap - Pixels; }
+  long ResidentOutsideHeap() const { return HeapCounted ? Resident - HeapMapped : Resident; }
 };
+
+TMemorySample SampleMemory(std::uint64_t Frame) {
+  return {Frame, ResidentBytes(), QT_HEAP_BYTES(), static_cast<long>(TBitmap32::PixelBytesInUse()), QT_HEAP_MAPPED()};
+}
 
 class MonkeyTest : public ::testing::Test {
  protected:
@@ -209,6 +225,10 @@ TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
   std::set<int> modesSeen;
   std::vector<TMemorySample> samples;
   std::vector<long> heapAfterRun;
+  // Room for every sample from the start: the records' own growth stays out
+  // of the heap they measure.
+  samples.reserve(static_cast<std::size_t>(frames) / SampleEvery + static_cast<std::size_t>(runs) + 16);
+  heapAfterRun.reserve(static_cast<std::size_t>(runs));
   for (long r = 0; r < runs; ++r) {
     // Combination r: mode r mod 18, layout (mode + r / 18) mod the layouts:
     // 18 runs give every mode and every layout, 18 x layouts runs every pair.
@@ -246,7 +266,7 @@ TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
         modesSeen.insert(GameMode);
       }
       const std::uint64_t frame = totalFrames + LoopState.FramesRun;
-      if (r >= warmRuns && frame % SampleEvery == 0) samples.push_back({frame, ResidentBytes(), QT_HEAP_BYTES()});
+      if (r >= warmRuns && frame % SampleEvery == 0) samples.push_back(SampleMemory(frame));
       (MenuOpen ? menuFrames : playFrames) += 1;
       if (LoopState.FramesRun >= perRun) {
         if (!quitPushed) d.PushQuit();
@@ -270,51 +290,92 @@ TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
     if (r >= warmRuns) heapAfterRun.push_back(QT_HEAP_BYTES());
   }
 
-  if (std::getenv("QUILLORY_MONKEY_SAMPLES"))
-  {
-    for (const TMemorySample& m : samples) std::printf("sample %llu %ld %ld\n", static_cast<unsigned long long>(m.Frame), m.Resident, m.Heap);
+  if (std::getenv("QUILLORY_MONKEY_SAMPLES")) {
+    for (const TMemorySample& m : samples)
+      std::printf("sample %llu resident %ld heap %ld pixels %ld heap mapped %ld\n",
+                  static_cast<unsigned long long>(m.Frame), m.Resident, m.Heap, m.Pixels, m.HeapMapped);
     for (long h : heapAfterRun) std::printf("after run %ld\n", h);
   }
-  // Growth over the run after the warm-up. The samples swing by megabytes
-  // with what is on the screen (snapshots, transitions, menu pictures come
-  // and go), so the lowest value of the first fifth of the samples is held
-  // against the lowest of the last fifth: what stays in use whatever the
-  // screen shows. And the heap in use after each run's end (every run frees
-  // the same), the last against the first.
-  auto floorGrowth = [&](long TMemorySample::*Field) {
+  // Growth over the run after the warm-up, like held against like. The heap
+  // and the resident size swing by megabytes with the pictures of the
+  // moment: the snapshots, the work bitmap at the size of the last repair,
+  // the menu panel's bitmaps at the size of the screen last shown. Which of
+  // them are held, and how large, follows the monkey's path, not the frames
+  // played: the lowest heap of a first fifth that caught the quit screen
+  // (a small panel and picture) lay 1.7 MB below every sample of the last
+  // fifth with nothing growing. So the pictures are counted apart
+  // (TBitmap32::PixelBytesInUse), and each fifth's value is
+  // - the heap less the pictures, at its lowest: lists, strings, text
+  //   layouts, the libraries' caches (it swings by 0.4 MB at most);
+  // - the pictures at their highest;
+  // - the resident size less the sanitizer's heap, at its lowest: the code
+  //   and the libraries' pages, the sanitizer's shadow and stack store. The
+  //   sanitizer's allocator keeps the memory of every freed small block for
+  //   blocks of its size class and never gives it back, so its heap grows
+  //   with the mix of sizes the pictures have had (by 1.4 MB over 100,000
+  //   frames, 2 MB over 500,000) while what is in use there is counted
+  //   above. Without the sanitizer: the whole resident size.
+  // The first fifth's against the last fifth's; and the heap in use after
+  // each run's end (every run frees the same, pictures included), the last
+  // against the first.
+  auto fifthsGrowth = [&](auto Value, bool Highest) {
     if (samples.size() < 2) return 0L;
     const std::size_t k = std::max<std::size_t>(1, samples.size() / 5);
-    long first = samples.front().*Field, last = samples.back().*Field;
+    auto pick = [&](long a, long b) { return Highest ? std::max(a, b) : std::min(a, b); };
+    long first = Value(samples.front()), last = Value(samples.back());
     for (std::size_t i = 0; i < k; ++i) {
-      first = std::min(first, samples[i].*Field);
-      last = std::min(last, samples[samples.size() - 1 - i].*Field);
+      first = pick(first, Value(samples[i]));
+      last = pick(last, Value(samples[samples.size() - 1 - i]));
     }
     return last - first;
   };
-  const long growthResident = floorGrowth(&TMemorySample::Resident);
-  const long growthHeap = floorGrowth(&TMemorySample::Heap);
+  const long growthHeap = fifthsGrowth([](const TMemorySample& m) { return m.HeapLessPictures(); }, false);
+  const long growthPictures = fifthsGrowth([](const TMemorySample& m) { return m.Pixels; }, true);
+  const long growthResident = fifthsGrowth([](const TMemorySample& m) { return m.ResidentOutsideHeap(); }, false);
   const long growthAfterRuns = heapAfterRun.size() >= 2 ? heapAfterRun.back() - heapAfterRun.front() : 0;
+  const auto mb = [&](long (*Value)(const TMemorySample&)) {
+    return samples.empty() ? 0.0 : static_cast<double>(Value(samples.front())) / 1e6;
+  };
   std::printf(
       "monkey: %ld runs, %llu frames (%ld in play, %ld behind the menu), %ld actions, %ld started, %ld ended by the "
       "menu's quit, %ld games over; %zu layouts and %zu modes seen; memory over %zu samples after %ld warm-up runs: "
-      "resident at the first %.1f MB, growth %ld bytes; heap in use growth %ld bytes; heap after each run's end %.1f "
-      "MB, growth %ld bytes\n",
+      "resident at the first %.1f MB",
       runs, static_cast<unsigned long long>(totalFrames), playFrames, menuFrames, totalActions, started, quitByMonkey,
       gamesOver, layoutsSeen.size(), modesSeen.size(), samples.size(), warmRuns,
-      samples.empty() ? 0.0 : static_cast<double>(samples.front().Resident) / 1e6, growthResident, growthHeap,
-      heapAfterRun.empty() ? 0.0 : static_cast<double>(heapAfterRun.front()) / 1e6, growthAfterRuns);
+      mb([](const TMemorySample& m) { return m.Resident; }));
+  if (HeapCounted)
+    std::printf(" (%.1f MB outside the heap)", mb([](const TMemorySample& m) { return m.ResidentOutsideHeap(); }));
+  std::printf(", growth %ld bytes; pictures at the first %.1f MB, growth of their peak %ld bytes", growthResident,
+              mb([](const TMemorySample& m) { return m.Pixels; }), growthPictures);
+  if (HeapCounted)
+    std::printf("; heap in use less the pictures at the first %.1f MB, growth %ld bytes; heap after each run's end "
+                "%.1f MB, growth %ld bytes",
+                mb([](const TMemorySample& m) { return m.HeapLessPictures(); }), growthHeap,
+                heapAfterRun.empty() ? 0.0 : static_cast<double>(heapAfterRun.front()) / 1e6, growthAfterRuns);
+  std::printf("\n");
   RecordProperty("frames", static_cast<int>(totalFrames));
   EXPECT_EQ(started, runs);
   EXPECT_GE(totalFrames, static_cast<std::uint64_t>(frames) * 95 / 100);
   EXPECT_EQ(layoutsSeen.size(), layouts.size());
   EXPECT_EQ(modesSeen.size(), static_cast<std::size_t>(Modes));
-  // The heap in use is exact; the resident size also holds what the
-  // libraries and the sanitizer keep for every new code path (its stack
-  // store, shadow pages), still growing after the short run's warm-up, so
-  // the short run allows it 4 MB and the full run 1 MB.
-  EXPECT_LT(growthResident, frames >= 100000 ? 1L << 20 : 4L << 20);
-  EXPECT_LT(growthHeap, 1L << 20);
-  EXPECT_LT(growthAfterRuns, 1L << 20);
+  // The bounds from runs of this program (growth over 20,000 frames /
+  // 100,000 / 500,000 in 252 runs / 440,000 in 12 long runs after the
+  // warm-up): heap less the pictures +2 to 3 kB / +21 to 23 kB / +30 kB /
+  // +9 kB, after each run's end 0 / +14 to 16 kB / +32 kB / +8 kB (the glyph
+  // caches of cairo, pixman and FreeType filling); the pictures' peak
+  // +0.2 MB / 0 / -1.3 MB / 0 (the rarest combinations of snapshots and
+  // panels lie 1.7 MB apart); resident outside the heap +0.2 to 1.2 MB /
+  // +0.5 to 0.7 MB / +1.5 MB / +0.3 MB, still rising slowly with each new
+  // code path and a little different from one run to the next. A list or a
+  // cache that grows with play shows in the heap at once: it is held to a
+  // quarter of a megabyte, the pictures' peak to 2 MB and the resident size
+  // to 2 MB (4 MB in the short run).
+  EXPECT_LT(growthResident, frames >= 100000 ? 2L << 20 : 4L << 20);
+  EXPECT_LT(growthPictures, 2L << 20);
+  if (HeapCounted) {
+    EXPECT_LT(growthHeap, 256L << 10);
+    EXPECT_LT(growthAfterRuns, 256L << 10);
+  }
 }
 
 // A damaged high-score file (here one of another per-user folder, garbage
