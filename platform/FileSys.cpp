@@ -243,14 +243,17 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
   // (no write bit for the owner, or none for this process) is read-only and
   // is not replaced: the rename would pass over what the mode says, and root
   // may write any file whatever its mode.
+  const auto cannot = [&](const std::string& why) {
+    return EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + why);
+  };
   mode_t mode = 0644;
   struct stat old;
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     if ((old.st_mode & S_IWUSR) == 0)
-      throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". The file is read-only");
+      throw cannot("The file is read-only");
     if (::access(target.c_str(), W_OK) != 0) {
       const int err = errno;
-      throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
+      throw cannot(std::strerror(err));
     }
     mode = old.st_mode & 0777;
   }
@@ -264,13 +267,13 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
   const int fd = ::mkstemp(buf.data());
   if (fd < 0) {
     const int err = errno;
-    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
+    throw cannot(std::strerror(err));
   }
   const std::string tmp(buf.data());
   auto fail = [&](int err) {
     ::close(fd);
     ::unlink(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
+    throw cannot(std::strerror(err));
   };
   std::size_t done = 0;
   while (done < size) {
@@ -286,12 +289,12 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
+    throw cannot(std::strerror(err));
   }
   if (::rename(tmp.c_str(), target.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
-    throw EFCreateError("Cannot create file \"" + ShownPath(name) + "\". " + std::strerror(err));
+    throw cannot(std::strerror(err));
   }
   // Make the rename itself durable.
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
