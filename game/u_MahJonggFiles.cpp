@@ -544,8 +544,21 @@ TSavedGame ParseSavedGame(const TStringList& lines, const std::string& source) {
 }  // namespace
 
 bool LoadGame() {
-  const std::string file = SaveGameReadName();
-  if (!FileExists(file)) {
+  // The name the exit writes is looked for first: it is found without a
+  // listing of the folder (which may not be readable); another letter case
+  // of it only by one.
+  std::string file = SaveGameWriteName();
+  TFileLook look = LookForFile(file);
+  if (look == TFileLook::Missing) {
+    file = SaveGameReadName();
+    look = LookForFile(file);
+  }
+  if (look == TFileLook::Unknown) {
+    ReportProblem("It cannot be known whether a saved game is in \"" + ShownPath(UserFolder + "SAVED") +
+                  "\" (the folder cannot be searched); the new game is played, and the folder is left as it is");
+    return false;
+  }
+  if (look == TFileLook::Missing) {
     MahJongg.SavedGameSettled = true;
     return false;
   }

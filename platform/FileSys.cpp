@@ -114,6 +114,12 @@ bool FileExists(const std::string& name) {
   return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+TFileLook LookForFile(const std::string& name) {
+  struct stat st;
+  if (::stat(ResolvePath(name).c_str(), &st) == 0) return S_ISREG(st.st_mode) ? TFileLook::Found : TFileLook::Missing;
+  return errno == ENOENT || errno == ENOTDIR ? TFileLook::Missing : TFileLook::Unknown;
+}
+
 bool DirectoryExists(const std::string& name) {
   struct stat st;
   return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -22,6 +22,10 @@ std::string ResolvePath(const std::string& logical);
 std::string ShownPath(const std::string& logical);
 
 bool FileExists(const std::string& name);       // a regular file
+// Whether a file is there: found, missing, or not to be known because a
+// folder on its path cannot be searched.
+enum class TFileLook { Missing, Found, Unknown };
+TFileLook LookForFile(const std::string& name);
 bool DirectoryExists(const std::string& name);  // a folder
 // Removes a file; false when there was none or it could not be removed.
 bool DeleteFile(const std::string& name);

@@ -4,6 +4,7 @@
 // failure is reported once, the settings name only what loads, and the game
 // in progress is resumed or left on disk as it was.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -391,6 +392,61 @@ TEST_F(AppStartTest, TheExitLeavesASavedGameTheStartDidNotSettle) {
     EXPECT_TRUE(MainState.LoopEnded);
     ASSERT_TRUE(fs::exists(file));
     EXPECT_TRUE(ReadRaw(file) == bytes) << "the saved game on disk is as it was";
+  }();
+}
+
+// A SAVED folder that can be entered and written but not listed still gives
+// the saved game back, and the exit saves it again; one that cannot even be
+// entered cannot say whether a saved game is there: the start plays a new
+// deal and says so, and the exit leaves the file as it is.
+TEST_F(AppStartTest, ASavedFolderThatCannotBeListedLosesNothing) {
+  struct Row {
+    const char* what;
+    mode_t mode;
+    bool resumed;
+    std::size_t reports;  // the start's, then the exit's
+  };
+  const Row rows[] = {
+      {"entered and written, not listed", 0311, true, 0},
+      {"not entered", 0200, false, 2},
+  };
+  int home = 0;
+  for (const Row& row : rows) [&] {
+    SCOPED_TRACE(row.what);
+    NewHome("saved" + std::to_string(++home));
+    bool firstRun = false;
+    FirstRun(firstRun);
+    if (!firstRun) return;
+    const fs::path folder = xdg / "Kiru" / "Quillory" / "SAVED", file = folder / "LASTGAME.SVE";
+    const TStringList saved = ReadLines(User("SAVED\\LASTGAME.SVE"));
+    const std::vector<std::uint8_t> bytes = ReadRaw(file);
+    ::chmod(folder.c_str(), row.mode);
+    {
+      TNoAccessOverride lowered;
+      if (DIR* d = ::opendir(folder.c_str())) {
+        ::closedir(d);
+        ::chmod(folder.c_str(), 0700);
+        ADD_FAILURE() << "the folder cannot be made unlistable here";
+        return;
+      }
+      Start();
+      ASSERT_TRUE(MainState.Created);
+      if (row.resumed) ExpectDealOf(saved);
+      EXPECT_EQ(ReportedProblems().size(), row.reports / 2) << Reports();
+      RunFrames();
+      FormCloseQuery();
+      EXPECT_EQ(ReportedProblems().size(), row.reports) << Reports();
+    }
+    ::chmod(folder.c_str(), 0700);
+    if (row.resumed) {
+      const TStringList after = ReadLines(User("SAVED\\LASTGAME.SVE"));
+      const std::size_t last = LastDealLine(saved);
+      ASSERT_EQ(after.size(), saved.size());
+      EXPECT_TRUE(std::equal(saved.begin() + 5, saved.begin() + static_cast<long>(last) + 1, after.begin() + 5))
+          << "the same deal saved again";
+    } else {
+      EXPECT_TRUE(ReadRaw(file) == bytes) << "the saved game on disk is as it was";
+    }
   }();
 }
 
