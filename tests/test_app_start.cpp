@@ -18,6 +18,7 @@
 #include "app/u_CheckSystem2D.h"
 #include "game/u_MahJonggFiles.h"
 #include "menus/u_Global.h"
+#include "platform/Convert.h"
 #include "platform/FileSys.h"
 #include "services/u_Encrypt.h"
 #include "tests/test_app_support.h"
@@ -222,6 +223,16 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
        "names the tile set \"..\\TileSets\\MahJongg\", which is no plain name; \"MahJongg\" is used"},
       {"GAME.CFG naming music in a folder", cfgLine(3, "Music/Lanterns"), false, false,
        "names the music \"Music/Lanterns\", which is no plain name; \"Autumn\" is used"},
+      {"GAME.CFG naming a layout outside its folder", cfgLine(1, "..\\LAYOUTS\\Cross"), false, false,
+       "names the layout \"..\\LAYOUTS\\Cross\", which is no plain name; \"Traditional\" is used"},
+      {"GAME.CFG naming a board outside its folder", cfgLine(2, "..\\Boards\\Purple"), false, false,
+       "names the board \"..\\Boards\\Purple\", which is no plain name; \"Purple\" is used"},
+      {"the saved game naming music that does not decode, GAME.CFG naming Autumn",
+       [savedLine](AppStartTest& T) {
+         T.NoiseForMusic("Noise");
+         savedLine(2, "Noise")(T);
+       },
+       false, true, "music \"Noise\" (it does not decode as music)"},
   };
   int home = 0;
   for (const Row& row : rows) [&] {
@@ -264,6 +275,10 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
     if (!ReportedProblems().empty()) {
       EXPECT_NE(ReportedProblems()[0].find(row.said), std::string::npos) << Reports();
     }
+    // Standard error puts the program's name before each report; the text
+    // itself never starts with it.
+    for (const std::string& p : ReportedProblems())
+      EXPECT_NE(UpperCaseAscii(p).rfind("QUILLORY", 0), 0u) << p;
     ClearReportedProblems();
     FormCloseQuery();
     EXPECT_TRUE(MainState.LoopEnded);
@@ -272,6 +287,7 @@ TEST_F(AppStartTest, ABadFileOrAssetNeverStopsTheStart) {
     const TStringList cfg = ReadLines(User("GAME.CFG"));
     ASSERT_GE(cfg.size(), 4u);
     EXPECT_EQ(cfg[0], "MahJongg");
+    EXPECT_EQ(cfg[1], "Traditional");
     EXPECT_EQ(cfg[2], "Purple");
     EXPECT_EQ(cfg[3], "Autumn");
     const TStringList after = ReadLines(User("SAVED\\LASTGAME.SVE"));
