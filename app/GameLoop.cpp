@@ -67,8 +67,8 @@ void DispatchEvent(const TInputEvent& E) {
   LoopState.SceneMayChange = true;
   switch (E.Kind) {
     case TInputEvent::MouseMove:
-    case TInputEvent::MouseDown:
-    case TInputEvent::MouseUp:
+    case TInputEvent::MouseButtonDown:
+    case TInputEvent::MouseButtonUp:
     case TInputEvent::MouseWheel:
     case TInputEvent::MouseLeave: {
       bool taken = false;
@@ -77,12 +77,12 @@ void DispatchEvent(const TInputEvent& E) {
       if (taken) return;
       if (E.Kind == TInputEvent::MouseMove)
         Guarded("handling a mouse move", [&] { SceneMouseMove(E.X, E.Y); });
-      else if (E.Kind == TInputEvent::MouseDown)
+      else if (E.Kind == TInputEvent::MouseButtonDown)
         Guarded("handling a mouse click", [&] {
           SceneMouseMove(E.X, E.Y);
           SceneMouseDown(E.Button, E.X, E.Y);
         });
-      else if (E.Kind == TInputEvent::MouseUp)
+      else if (E.Kind == TInputEvent::MouseButtonUp)
         Guarded("handling a mouse release", [&] { SceneMouseUp(E.Button, E.X, E.Y); });
       return;
     }
@@ -107,7 +107,7 @@ void DispatchEvent(const TInputEvent& E) {
 }
 
 namespace {
-bool IsMouseButton(TInputEvent::TKind k) { return k == TInputEvent::MouseDown || k == TInputEvent::MouseUp; }
+bool IsMouseButton(TInputEvent::TKind k) { return k == TInputEvent::MouseButtonDown || k == TInputEvent::MouseButtonUp; }
 bool MovesOrPresses(TInputEvent::TKind k) { return k == TInputEvent::MouseMove || IsMouseButton(k); }
 // The keys that give a game command in play: hint, reshuffle, take-back.
 bool IsGameKey(const TInputEvent& E) {
@@ -117,8 +117,8 @@ bool IsGameKey(const TInputEvent& E) {
 }
 // The event must wait for the next frame.
 bool MustWait(const TInputEvent& E) {
-  if (E.Kind == TInputEvent::MouseDown) return LoopState.MouseSinceFrame || LoopState.CommandSinceFrame;
-  if (E.Kind == TInputEvent::MouseUp) return LoopState.MouseSinceFrame;
+  if (E.Kind == TInputEvent::MouseButtonDown) return LoopState.MouseSinceFrame || LoopState.CommandSinceFrame;
+  if (E.Kind == TInputEvent::MouseButtonUp) return LoopState.MouseSinceFrame;
   return IsGameKey(E) && LoopState.CommandSinceFrame;
 }
 }  // namespace
@@ -135,7 +135,7 @@ void DrainEvents() {
     const TInputEvent next = std::move(pending.front());
     pending.pop_front();
     if (MovesOrPresses(next.Kind)) LoopState.MouseSinceFrame = true;
-    if (next.Kind == TInputEvent::MouseDown || IsGameKey(next)) LoopState.CommandSinceFrame = true;
+    if (next.Kind == TInputEvent::MouseButtonDown || IsGameKey(next)) LoopState.CommandSinceFrame = true;
     DispatchEvent(next);
   }
 }

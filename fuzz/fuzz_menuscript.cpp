@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)PanelOverlay(changed);
   for (int k = 0; k < 3; ++k) {
     TInputEvent e;
-    e.Kind = k == 0 ? TInputEvent::MouseMove : k == 1 ? TInputEvent::MouseDown : TInputEvent::MouseUp;
+    e.Kind = k == 0 ? TInputEvent::MouseMove : k == 1 ? TInputEvent::MouseButtonDown : TInputEvent::MouseButtonUp;
     e.X = 400, e.Y = 300;
     (void)PanelHandleEvent(e);
   }

@@ -33,8 +33,8 @@ struct TInputEvent {
   enum TKind : std::uint8_t {
     None,
     MouseMove,
-    MouseDown,
-    MouseUp,
+    MouseButtonDown,
+    MouseButtonUp,
     MouseWheel,  // WheelDelta: positive away from the player
     MouseLeave,  // the pointer left the window
     KeyDown,     // Key; Repeat when the key is held

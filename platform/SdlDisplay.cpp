@@ -576,7 +576,7 @@ bool TSdlDisplay::Translate(const SDL_Event& E, TInputEvent& Out) {
         case SDL_BUTTON_MIDDLE: Out.Button = mbMiddle; break;
         default: return false;
       }
-      Out.Kind = E.type == SDL_MOUSEBUTTONDOWN ? TInputEvent::MouseDown : TInputEvent::MouseUp;
+      Out.Kind = E.type == SDL_MOUSEBUTTONDOWN ? TInputEvent::MouseButtonDown : TInputEvent::MouseButtonUp;
       MapMouse(E.button.x, E.button.y, Out);
       setMods(static_cast<Uint16>(SDL_GetModState()));
       return true;

@@ -347,8 +347,8 @@ TEST_F(AppTest, AQuickTapOnAButtonActsLikeASlowClick) {
   Geometry.ButtonRects[1] = {10, 10, 20, 20};
   MainState.IdleInstalled = true;
   display.PushMouse(TInputEvent::MouseMove, 15, 15);
-  display.PushMouse(TInputEvent::MouseDown, 15, 15);
-  display.PushMouse(TInputEvent::MouseUp, 15, 15);
+  display.PushMouse(TInputEvent::MouseButtonDown, 15, 15);
+  display.PushMouse(TInputEvent::MouseButtonUp, 15, 15);
   display.PushKey(80);  // P: must not overtake the click
   DrainEvents();
   EXPECT_EQ(MousePos, (TScenePoint{15, 15}));

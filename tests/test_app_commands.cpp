@@ -45,8 +45,8 @@ class LoopCommands : public PlayScreen {
   void Click(std::uint16_t T) {
     const TScenePoint p = HitPoint(T);
     display.PushMouse(TInputEvent::MouseMove, p.X, p.Y);
-    display.PushMouse(TInputEvent::MouseDown, p.X, p.Y);
-    display.PushMouse(TInputEvent::MouseUp, p.X, p.Y);
+    display.PushMouse(TInputEvent::MouseButtonDown, p.X, p.Y);
+    display.PushMouse(TInputEvent::MouseButtonUp, p.X, p.Y);
     Turns(3);
   }
   // Both pairs of the row removed through the loop, their fades over.
@@ -78,12 +78,12 @@ TEST_F(LoopCommands, TwoCommandsBeforeOneFrameAreBothDrawn) {
        [&](LoopCommands& t) {
          t.RemoveBothPairs();
          t.display.PushMouse(TInputEvent::MouseMove, button.X, button.Y);
-         t.display.PushMouse(TInputEvent::MouseDown, button.X, button.Y);
+         t.display.PushMouse(TInputEvent::MouseButtonDown, button.X, button.Y);
          t.Turns(2);  // the button takes back in the second frame
          EXPECT_EQ(UndoCount, 1);
        },
        [&](TFakeDisplay& d) {
-         d.PushMouse(TInputEvent::MouseUp, button.X, button.Y);
+         d.PushMouse(TInputEvent::MouseButtonUp, button.X, button.Y);
          d.PushKey(VK_BACK);
        },
        [] { return UndoCount == 0; }},
@@ -109,8 +109,8 @@ TEST_F(LoopCommands, TwoCommandsBeforeOneFrameAreBothDrawn) {
        [](TFakeDisplay& d) {
          const TScenePoint p = HitPoint(6);
          d.PushKey(VK_BACK);
-         d.PushMouse(TInputEvent::MouseDown, p.X, p.Y);
-         d.PushMouse(TInputEvent::MouseUp, p.X, p.Y);
+         d.PushMouse(TInputEvent::MouseButtonDown, p.X, p.Y);
+         d.PushMouse(TInputEvent::MouseButtonUp, p.X, p.Y);
        },
        [] { return UndoCount == 1 && SelectionState.SelectedTile == 6; }},
   };

@@ -283,8 +283,8 @@ struct TPlayer {
       Moved = true;
       return;
     }
-    d.PushMouse(TInputEvent::MouseDown, x, y);
-    d.PushMouse(TInputEvent::MouseUp, x, y);
+    d.PushMouse(TInputEvent::MouseButtonDown, x, y);
+    d.PushMouse(TInputEvent::MouseButtonUp, x, y);
     Clicks.erase(Clicks.begin());
     Moved = false;
   }

@@ -94,8 +94,8 @@ class MenuExits : public ::testing::Test {
   static void CloseWindow() { Send(TInputEvent::Quit); }
   static void Click(int X, int Y) {
     Send(TInputEvent::MouseMove, X, Y);
-    Send(TInputEvent::MouseDown, X, Y);
-    Send(TInputEvent::MouseUp, X, Y);
+    Send(TInputEvent::MouseButtonDown, X, Y);
+    Send(TInputEvent::MouseButtonUp, X, Y);
   }
   // The middle of a control of the panel.
   static void ClickControl(const TControl& C) {
@@ -181,8 +181,8 @@ class MenuExits : public ::testing::Test {
       ASSERT_TRUE(PointOfTile(static_cast<std::uint32_t>(t), x, y));
       Send(TInputEvent::MouseMove, x, y);
       Frames(1);
-      Send(TInputEvent::MouseDown, x, y);
-      Send(TInputEvent::MouseUp, x, y);
+      Send(TInputEvent::MouseButtonDown, x, y);
+      Send(TInputEvent::MouseButtonUp, x, y);
       Frames(1);
     }
     for (int i = 0; i < 60 && GameState != gsGameOver; ++i) Frames(1);

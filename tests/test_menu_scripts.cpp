@@ -386,8 +386,8 @@ TEST_F(Pointer, HoverFollowsTheNewScreen) {
   };
   send(TInputEvent::MouseMove);
   EXPECT_EQ(HoveredControl(), &f.Button2);
-  send(TInputEvent::MouseDown);
-  send(TInputEvent::MouseUp);
+  send(TInputEvent::MouseButtonDown);
+  send(TInputEvent::MouseButtonUp);
   ASSERT_EQ(MenuScreen, 2);
   // "Play" sits where "Choose game" was.
   EXPECT_EQ(ControlAt(x - f.MenuPanel.Left, y - f.MenuPanel.Top), &f.Button1);

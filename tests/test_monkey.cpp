@@ -128,9 +128,9 @@ struct TMonkey {
       e.X = X;
       e.Y = Y;
       e.Button = b < 7 ? mbLeft : b < 9 ? mbRight : mbMiddle;
-      e.Kind = TInputEvent::MouseDown;
+      e.Kind = TInputEvent::MouseButtonDown;
       d.Push(e);
-      e.Kind = TInputEvent::MouseUp;
+      e.Kind = TInputEvent::MouseButtonUp;
       if (Pick(8) == 0) e.X += Pick(21) - 10;  // released a little apart
       d.Push(e);
     } else if (what < 65) {

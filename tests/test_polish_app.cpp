@@ -136,8 +136,8 @@ TEST_F(LoopDamage, PresentedRectanglesCoverEveryChange) {
           // "New game": a fresh deal with its start fade.
           const int x = 40 + 436 + 128, y = 30 + 252 + 16;  // the large panel's place plus the button's
           d.PushMouse(TInputEvent::MouseMove, x, y);
-          d.PushMouse(TInputEvent::MouseDown, x, y);
-          d.PushMouse(TInputEvent::MouseUp, x, y);
+          d.PushMouse(TInputEvent::MouseButtonDown, x, y);
+          d.PushMouse(TInputEvent::MouseButtonUp, x, y);
           next();
         } else {
           d.PushKey(VK_ESCAPE);  // closes the screen after the name, opens the main menu
@@ -165,8 +165,8 @@ TEST_F(LoopDamage, PresentedRectanglesCoverEveryChange) {
               if (PointOfTile(free[i], ax, ay) && PointOfTile(free[j], bx, by)) {
                 for (auto [x, y] : {std::pair{ax, ay}, std::pair{bx, by}}) {
                   d.PushMouse(TInputEvent::MouseMove, x, y);
-                  d.PushMouse(TInputEvent::MouseDown, x, y);
-                  d.PushMouse(TInputEvent::MouseUp, x, y);
+                  d.PushMouse(TInputEvent::MouseButtonDown, x, y);
+                  d.PushMouse(TInputEvent::MouseButtonUp, x, y);
                 }
                 next();
                 return;

@@ -308,7 +308,7 @@ TEST_F(SdlDisplayTest, MouseEventsBecomeSceneEvents) {
       e.button.y = 123;
       const auto evs = Through(e);
       ASSERT_EQ(evs.size(), 1u);
-      EXPECT_EQ(evs[0].Kind, type == SDL_MOUSEBUTTONDOWN ? TInputEvent::MouseDown : TInputEvent::MouseUp);
+      EXPECT_EQ(evs[0].Kind, type == SDL_MOUSEBUTTONDOWN ? TInputEvent::MouseButtonDown : TInputEvent::MouseButtonUp);
       EXPECT_EQ(evs[0].Button, b.Button);
       EXPECT_EQ(evs[0].X, 321);
       EXPECT_EQ(evs[0].Y, 123);

@@ -38,8 +38,8 @@ struct Widgets : ::testing::Test {
   }
   static void Click(int x, int y) {
     Send(TInputEvent::MouseMove, x, y);
-    Send(TInputEvent::MouseDown, x, y);
-    Send(TInputEvent::MouseUp, x, y);
+    Send(TInputEvent::MouseButtonDown, x, y);
+    Send(TInputEvent::MouseButtonUp, x, y);
   }
   static TCheckRadioBox* Box(int n) {
     return static_cast<TCheckRadioBox*>(MenuForm.FindControl("CheckRadioBox" + std::to_string(n)));
@@ -220,10 +220,10 @@ TEST_F(Widgets, TrackBarChangeOnEveryNewValue) {
   t.SetValue(100);
   seen.clear();
   const int thumbX = 20 + (211 - 11) * 100 / 200 + 5;
-  Send(TInputEvent::MouseDown, thumbX, 50);
+  Send(TInputEvent::MouseButtonDown, thumbX, 50);
   Send(TInputEvent::MouseMove, thumbX - 50, 50);
   Send(TInputEvent::MouseMove, -500, 50);  // off the panel, still dragging
-  Send(TInputEvent::MouseUp, -500, 50);
+  Send(TInputEvent::MouseButtonUp, -500, 50);
   EXPECT_EQ(seen, (std::vector<int>{50, 0}));
 }
 
@@ -264,12 +264,12 @@ TEST_F(Widgets, EnterAndLeave) {
 
 TEST_F(Widgets, PanelTakesTheMouseOnlyOverIt) {
   EXPECT_TRUE(Send(TInputEvent::MouseMove, 5, 5));
-  EXPECT_TRUE(Send(TInputEvent::MouseDown, 5, 100));
+  EXPECT_TRUE(Send(TInputEvent::MouseButtonDown, 5, 100));
   EXPECT_TRUE(Send(TInputEvent::MouseMove, 500, 500));  // a press began on it
-  EXPECT_TRUE(Send(TInputEvent::MouseUp, 500, 500));
+  EXPECT_TRUE(Send(TInputEvent::MouseButtonUp, 500, 500));
   EXPECT_FALSE(Send(TInputEvent::MouseMove, 500, 500));
-  EXPECT_FALSE(Send(TInputEvent::MouseDown, 500, 500));
-  EXPECT_FALSE(Send(TInputEvent::MouseUp, 500, 500));
+  EXPECT_FALSE(Send(TInputEvent::MouseButtonDown, 500, 500));
+  EXPECT_FALSE(Send(TInputEvent::MouseButtonUp, 500, 500));
   TInputEvent key;
   key.Kind = TInputEvent::KeyDown;
   key.Key = VK_ESCAPE;
@@ -277,7 +277,7 @@ TEST_F(Widgets, PanelTakesTheMouseOnlyOverIt) {
   key.Y = MenuForm.MenuPanel.Top + 5;
   EXPECT_FALSE(PanelHandleEvent(key));  // keys never reach the panel
   MenuForm.MenuPanel.Visible = false;
-  EXPECT_FALSE(Send(TInputEvent::MouseDown, 5, 100));
+  EXPECT_FALSE(Send(TInputEvent::MouseButtonDown, 5, 100));
 }
 
 TEST_F(Widgets, CloseButton) {
@@ -287,8 +287,8 @@ TEST_F(Widgets, CloseButton) {
   Click(x, y);  // no close button yet
   EXPECT_EQ(closes, 0);
   MenuForm.MenuPanel.ShowCloseButton = true;
-  Send(TInputEvent::MouseDown, x, y);
-  Send(TInputEvent::MouseUp, x + 100, y);  // released elsewhere
+  Send(TInputEvent::MouseButtonDown, x, y);
+  Send(TInputEvent::MouseButtonUp, x + 100, y);  // released elsewhere
   EXPECT_EQ(closes, 0);
   Click(x, y);
   EXPECT_EQ(closes, 1);

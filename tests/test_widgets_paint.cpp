@@ -236,18 +236,18 @@ TEST_F(Painter, RichTextScrollsWithItsBar) {
   PanelHandleEvent(e);
   EXPECT_EQ(MenuForm.RichEdit1.ScrollY, std::min(60, s.Max));
   // Down arrow, then the track below the thumb pages to the end.
-  e.Kind = TInputEvent::MouseDown;
+  e.Kind = TInputEvent::MouseButtonDown;
   e.X = 100 + 410;
   e.Y = 60 + 252 + 140 - 3;
   PanelHandleEvent(e);
-  e.Kind = TInputEvent::MouseUp;
+  e.Kind = TInputEvent::MouseButtonUp;
   PanelHandleEvent(e);
   EXPECT_EQ(MenuForm.RichEdit1.ScrollY, std::min(80, s.Max));
   for (int i = 0; i < 10; ++i) {
-    e.Kind = TInputEvent::MouseDown;
+    e.Kind = TInputEvent::MouseButtonDown;
     e.Y = 60 + 252 + 140 - 20;
     PanelHandleEvent(e);
-    e.Kind = TInputEvent::MouseUp;
+    e.Kind = TInputEvent::MouseButtonUp;
     PanelHandleEvent(e);
   }
   EXPECT_EQ(MenuForm.RichEdit1.ScrollY, s.Max);

@@ -665,7 +665,7 @@ bool PanelHandleEvent(const TInputEvent& Event) {
       }
       return inside || captured;
     }
-    case TInputEvent::MouseDown: {
+    case TInputEvent::MouseButtonDown: {
       if (!inside) return false;
       p.LastX = x;
       p.LastY = y;
@@ -712,7 +712,7 @@ bool PanelHandleEvent(const TInputEvent& Event) {
       }
       return true;
     }
-    case TInputEvent::MouseUp: {
+    case TInputEvent::MouseButtonUp: {
       const bool was = p.OnPanel;
       p.OnPanel = false;
       p.LastX = x;
