@@ -137,6 +137,9 @@ void DrainEvents() {
     if (MovesOrPresses(next.Kind)) LoopState.MouseSinceFrame = true;
     if (next.Kind == TInputEvent::MouseButtonDown || IsGameKey(next)) LoopState.CommandSinceFrame = true;
     DispatchEvent(next);
+    // What the event met for the player (a choice of the menus that did not
+    // load, a record that could not be written) is shown at once.
+    ShowPlayerProblems();
   }
 }
 
@@ -225,6 +228,7 @@ void RunFrame() {
       ReportGameError("drawing a frame", "unknown error");
     }
     LoopState.InFrame = false;
+    ShowPlayerProblems();
     if (!(quietBefore && QuietFrame())) LoopState.SceneMayChange = true;
     // A game button acted in this frame, after the frame's redraw: its
     // requests are drawn by the next frame.

@@ -120,14 +120,21 @@ bool MessageBoxesOff() {
 void ReportGameError(const std::string& Where, const std::string& What) {
   // The box carries the game's name in its title, standard error in the
   // report's prefix: the text itself names it nowhere.
-  const std::string text = "An error occurred while " + Where + ": " + What;
-  ReportProblem(text);
-  if (IDisplay* d = Display(); d && !MessageBoxesOff()) {
-    try {
-      d->ShowErrorBox("Quillory", text);
-    } catch (...) {
-      // The box itself failed: the message is on standard error already.
-    }
+  ReportToPlayer("An error occurred while " + Where + ": " + What);
+  if (!MainState.HoldPlayerBoxes) ShowPlayerProblems();
+}
+
+void ShowPlayerProblems() {
+  const std::vector<std::string> problems = TakePlayerProblems();
+  if (problems.empty()) return;
+  IDisplay* d = Display();
+  if (!d || MessageBoxesOff()) return;
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : "\n\n") + p;
+  try {
+    d->ShowErrorBox("Quillory", text);
+  } catch (...) {
+    // The box itself failed: the messages are on standard error already.
   }
 }
 
@@ -221,6 +228,8 @@ void FormCreate() {
   // and the start goes on with what was set up. Whatever fails, the frame
   // loop runs and the first menu opens, so the player can always play,
   // choose again in the menus, or quit.
+  // What the start meets for the player is shown in one box at its end.
+  MainState.HoldPlayerBoxes = true;
   Step(nullptr, "setting up the menu", [] { Call(MainHooks.AssignMenuHandlers); });
   MahJonggView.LoadSounds = [] { LoadSounds(); };
   Step("InitSound", "starting the sound", [] { InitSound(); });
@@ -271,6 +280,8 @@ void FormCreate() {
   Step("ToggleMenu", "opening the menu", [] { ToggleMenu(TrimName(PlayerName).empty()); });
   Trace("Created");
   MainState.Created = true;
+  MainState.HoldPlayerBoxes = false;
+  ShowPlayerProblems();
 }
 
 // ---------------------------------------------------------------- shut-down
@@ -289,6 +300,9 @@ void QuitGame() {
   if (MainState.QuitStarted) return;
   MainState.QuitStarted = true;
   // Each step runs on its own: a failure is reported and the next step runs.
+  // What the exit meets for the player is shown in one box, while the
+  // window is still there.
+  MainState.HoldPlayerBoxes = true;
   Step("OnIdle", "stopping the frame loop", [] { MainState.IdleInstalled = false; });
   Step("WriteFirstIntConfig", "writing the start settings (FIRSTINT.CFG)", [] { WriteFirstIntConfig(); });
   Step("FavList", "writing the favourites", [] {
@@ -307,7 +321,7 @@ void QuitGame() {
     if (!DealOnBoard()) return;
     if (!MahJongg.SavedGameSettled) {
       if (GameState != gsGameOver)
-        ReportProblem("The game in progress is not saved: the saved game \"" + ShownPath(SaveGameWriteName()) +
+        ReportToPlayer("The game in progress is not saved: the saved game \"" + ShownPath(SaveGameWriteName()) +
                       "\", which could not be read at the start, is kept as it is");
       return;
     }
@@ -321,6 +335,8 @@ void QuitGame() {
   Step("SetDisplayMode", "leaving full screen", [] {
     if (Fullscreen) SetDisplayMode(0, 0, true);
   });
+  MainState.HoldPlayerBoxes = false;
+  ShowPlayerProblems();
   Step("HideForm", "hiding the window", [] {
     MainState.FormShown = false;
     if (IDisplay* d = Display()) d->HideMainWindow();

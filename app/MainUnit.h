@@ -93,6 +93,9 @@ struct TMainState {
   // The per-user favourites file could not be read at start: while the list
   // stays empty, the exit leaves the file as it is.
   bool FavouritesUnread = false;
+  // The start or the exit is running: the problems for the player wait for
+  // its end, to be shown in one box.
+  bool HoldPlayerBoxes = false;
 };
 
 extern TMainState MainState;
@@ -144,8 +147,12 @@ void RequestHint();
 // must never wait on a box).
 bool MessageBoxesOff();
 // Reports a problem caught at a dispatch point: once to the problem list and
-// standard error, and in a message box when a display exists.
+// standard error, and to the player in a message box when a display exists
+// (at the end of the start or the exit while one of them runs).
 void ReportGameError(const std::string& Where, const std::string& What);
+// The problems for the player not yet shown (ReportToPlayer), in one message
+// box that lists them; nothing without a display or with the boxes off.
+void ShowPlayerProblems();
 // Runs F and reports what it raises (EGameError, std::exception, anything).
 template <class F>
 bool Guarded(const char* Where, F&& Fn) {

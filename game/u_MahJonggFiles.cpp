@@ -93,7 +93,15 @@ std::vector<std::uint8_t> EncodeLayout(const TLayoutData& Layout) {
 TLayoutData ReadLayoutFile(const std::string& Name) {
   const std::string file = LayoutFileName(Name);
   TMemoryStream s;
-  s.Bytes = ReadFileBytes(file);
+  try {
+    s.Bytes = ReadFileBytes(file);
+  } catch (const EFOpenError& e) {
+    // Named as a layout, as a damaged one is; the system's reason kept.
+    const std::string what = e.what();
+    const auto cut = what.rfind("\". ");
+    throw EFOpenError("Layout \"" + ShownPath(file) + "\" cannot be read: " +
+                      (cut == std::string::npos ? what : what.substr(cut + 3)));
+  }
   ScrambleStream(s, sdUnscramble, FileScrambleKey(file, ScrambleKey));
   return ParseLayout(s, file);
 }
@@ -234,13 +242,14 @@ void ReadHiScoreTable(const std::string& Name, THiScoreTable& Scores, THiScoreNa
     LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
     const int damaged = ParseHiScores(lines, Scores, Names);
     if (damaged > 0) {
-      ReportProblem("High scores \"" + ShownPath(file) + "\" are damaged: " + std::to_string(damaged) +
-                    " entries could not be read and start empty");
+      ReportToPlayer("High scores \"" + ShownPath(file) + "\" are damaged: " + std::to_string(damaged) +
+                     (damaged == 1 ? " entry could not be read and starts empty"
+                                   : " entries could not be read and start empty"));
       auto& d = HiScoreRecord.DamagedFiles;
       if (std::find(d.begin(), d.end(), Name) == d.end()) d.push_back(Name);
     }
   } catch (const EGameError& e) {
-    ReportProblem(std::string(e.what()) + "; the table starts empty");
+    ReportToPlayer(std::string(e.what()) + "; the table starts empty");
   }
 }
 
@@ -303,7 +312,7 @@ void SaveHiScoresReporting() {
     SaveHiScores();
   } catch (const EGameError& e) {
     HiScoreRecord.HiScoresUnsaved = true;
-    ReportProblem(std::string("The new best score could not be written (") + e.what() + "); it is tried again at exit");
+    ReportToPlayer(std::string("The new best score could not be written (") + e.what() + "); it is tried again at exit");
   }
 }
 
@@ -315,7 +324,7 @@ void SaveUnsavedHiScores() {
                          EncodeHiScores(r.HiScores, r.InUseHiScoreNames), ScrambleKey);
       r.HiScoresUnsaved = false;
     } catch (const EGameError& e) {
-      ReportProblem(std::string("The new best score could not be written (") + e.what() + ")");
+      ReportToPlayer(std::string("The new best score could not be written (") + e.what() + ")");
     }
   }
   auto& list = r.Unwritten;
@@ -325,7 +334,7 @@ void SaveUnsavedHiScores() {
                          ScrambleKey);
       it = list.erase(it);
     } catch (const EGameError& e) {
-      ReportProblem(std::string("The best scores of \"") + it->Layout + "\" could not be written (" + e.what() + ")");
+      ReportToPlayer(std::string("The best scores of \"") + it->Layout + "\" could not be written (" + e.what() + ")");
       ++it;
     }
   }
@@ -341,7 +350,7 @@ void SaveUnsavedHiScores() {
       if (ParseHiScores(lines, scores, names) > 0)
         SaveScrambledLines(file, sdScramble, EncodeHiScores(scores, names), ScrambleKey);
     } catch (const EGameError& e) {
-      ReportProblem(std::string("The damaged best scores of \"") + name + "\" could not be written anew (" + e.what() +
+      ReportToPlayer(std::string("The damaged best scores of \"") + name + "\" could not be written anew (" + e.what() +
                     ")");
     }
   }
@@ -435,7 +444,7 @@ class TLineReader {
     const std::size_t line = at_;
     std::int32_t v = 0;
     if (!TryStrToInt(Next(), v) || v < lo || v > hi)
-      Fail("line " + std::to_string(line) + " is no number in " + std::to_string(lo) + ".." + std::to_string(hi));
+      Fail("line " + std::to_string(line + 1) + " is no number in " + std::to_string(lo) + ".." + std::to_string(hi));
     return v;
   }
   std::uint32_t U32() {
@@ -447,7 +456,7 @@ class TLineReader {
       if (ch < '0' || ch > '9') ok = false;
       v = v * 10 + static_cast<unsigned>(ch - '0');
     }
-    if (!ok || v > 0xFFFFFFFFull) Fail("line " + std::to_string(line) + " is no time");
+    if (!ok || v > 0xFFFFFFFFull) Fail("line " + std::to_string(line + 1) + " is no time");
     return static_cast<std::uint32_t>(v);
   }
   bool Bool() {
@@ -455,7 +464,7 @@ class TLineReader {
     try {
       return StrToBool(Next());
     } catch (const EConvertError&) {
-      Fail("line " + std::to_string(line) + " is no truth value");
+      Fail("line " + std::to_string(line + 1) + " is no truth value");
     }
   }
 
@@ -554,7 +563,7 @@ bool LoadGame() {
     look = LookForFile(file);
   }
   if (look == TFileLook::Unknown) {
-    ReportProblem("It cannot be known whether a saved game is in \"" + ShownPath(UserFolder + "SAVED") +
+    ReportToPlayer("It cannot be known whether a saved game is in \"" + ShownPath(UserFolder + "SAVED") +
                   "\" (the folder cannot be searched); the new game is played, and the folder is left as it is");
     return false;
   }
@@ -568,7 +577,7 @@ bool LoadGame() {
   } catch (const EGameError& e) {
     // Nothing is known of the game in it: the file stays as it is (the exit
     // does not write over it), and a later start may read it.
-    ReportProblem("The saved game \"" + ShownPath(file) + "\" could not be read (" + e.what() +
+    ReportToPlayer("The saved game \"" + ShownPath(file) + "\" could not be read (" + e.what() +
                   "); the new game is played, and the file is kept as it is");
     return false;
   }
@@ -579,15 +588,27 @@ bool LoadGame() {
       // folder is refused like any damaged file.
       const std::string layout = CutName(lines[4]);
       if (!IsPlainAssetName(layout))
-        throw EDataError("Saved game \"" + ShownPath(file) + "\" is damaged: line 4 is no layout name");
+        throw EDataError("Saved game \"" + ShownPath(file) + "\" is damaged: line 5 is no layout name");
       if (!FileExists("LayOuts\\" + layout + ".lyb")) {
         MahJongg.SavedGameSettled = true;
         return false;
       }
+      // A layout whose file is there but does not load (the start loaded
+      // another in its place) cannot be dealt again: the game is not resumed
+      // on it, and the file stays for a start that can load it.
+      if (layout != LayoutName) {
+        try {
+          ReadLayoutFile(layout);
+        } catch (const EGameError& e) {
+          ReportToPlayer("The saved game \"" + ShownPath(file) + "\" cannot be resumed: " + e.what() +
+                         "; the new game on \"" + LayoutName + "\" is played, and the file is kept as it is");
+          return false;
+        }
+      }
     }
     g = ParseSavedGame(lines, file);
   } catch (const EGameError& e) {
-    ReportProblem(std::string(e.what()) + "; the new game is played instead");
+    ReportToPlayer(std::string(e.what()) + "; the new game is played instead");
     MahJongg.SavedGameSettled = true;
     return false;
   }
@@ -609,7 +630,7 @@ bool LoadGame() {
   if (g.Music != MusicName) {
     std::string why;
     if (!MusicLoads(g.Music, why)) {
-      if (g.Music != Sounds.FailedMusic) unused.push_back("music \"" + g.Music + "\" (" + why + ")");
+      if (g.Music != Sounds.FailedMusic) unused.push_back("music \"" + EscapedText(g.Music) + "\" (" + why + ")");
       g.Music = MusicName;
     }
   }

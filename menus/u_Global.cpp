@@ -66,7 +66,7 @@ class TSettingsReader {
   // The line, or a damage report when the file has no such line.
   const std::string* Line(int i) {
     if (i < 0 || static_cast<std::size_t>(i) >= lines_.size()) {
-      Damage(i, "missing (the file has " + std::to_string(lines_.size()) + " lines)");
+      Damage(i, "missing (the file has " + std::to_string(lines_.size()) + (lines_.size() == 1 ? " line)" : " lines)"));
       return nullptr;
     }
     return &lines_[static_cast<std::size_t>(i)];
@@ -75,9 +75,9 @@ class TSettingsReader {
     const std::string* l = Line(i);
     if (!l) return false;
     std::int32_t v = 0;
-    if (!TryStrToInt(*l, v)) return Damage(i, "'" + *l + "' is not a number");
+    if (!TryStrToInt(*l, v)) return Damage(i, "'" + EscapedText(*l) + "' is not a number");
     if (v < lo || v > hi)
-      return Damage(i, "'" + *l + "' is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+      return Damage(i, "'" + EscapedText(*l) + "' is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     out = v;
     return true;
   }
@@ -87,7 +87,7 @@ class TSettingsReader {
     try {
       out = StrToBool(*l);
     } catch (const EConvertError&) {
-      return Damage(i, "'" + *l + "' is not a truth value");
+      return Damage(i, "'" + EscapedText(*l) + "' is not a truth value");
     }
     return true;
   }
@@ -109,7 +109,7 @@ class TSettingsReader {
     if (IsPlainAssetName(name)) {
       out = name;
     } else {
-      ReportProblem("The settings file \"" + ShownPath(source_) + "\" names the " + what + " \"" + name +
+      ReportProblem("The settings file \"" + ShownPath(source_) + "\" names the " + what + " \"" + EscapedText(name) +
                     "\", which is no plain name; \"" + out + "\" is used");
     }
     return true;
@@ -117,7 +117,8 @@ class TSettingsReader {
 
  private:
   bool Damage(int i, const std::string& why) {
-    ReportProblem("The settings file \"" + ShownPath(source_) + "\" is damaged at line " + std::to_string(i) + ": " + why +
+    // Lines are counted from 1, as a reader counts them.
+    ReportToPlayer("The settings file \"" + ShownPath(source_) + "\" is damaged at line " + std::to_string(i + 1) + ": " + why +
                   "; the settings from there on keep their values, and the next exit writes the file anew");
     return false;
   }
@@ -142,7 +143,7 @@ void ReadFirstIntConfig() {
   try {
     LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
   } catch (const EGameError& e) {
-    ReportProblem(std::string("The settings file could not be read (") + e.what() + "); the defaults stay");
+    ReportToPlayer(std::string("The settings file could not be read (") + e.what() + "); the defaults stay");
     return;
   }
   ApplyFirstIntConfigLines(lines, file);
@@ -188,7 +189,7 @@ void LoadGameConfig() {
       LoadScrambledLines(file, sdUnscramble, lines, ScrambleKey);
       ApplyGameConfigLines(lines, file);
     } catch (const EGameError& e) {
-      ReportProblem(std::string("The settings file could not be read (") + e.what() + "); the defaults stay");
+      ReportToPlayer(std::string("The settings file could not be read (") + e.what() + "); the defaults stay");
     }
     // The second cursor needs the version class 6 and at least 16 bits per pixel.
     if (!(WinVersionCode >= 6 && ColorBits >= 16) && CursorMode == 2) CursorMode = 1;
@@ -199,7 +200,7 @@ void LoadGameConfig() {
   try {
     LoadHiScores(LayoutName, true);
   } catch (const EGameError& e) {
-    ReportProblem(std::string("The best scores could not be read (") + e.what() + ")");
+    ReportToPlayer(std::string("The best scores could not be read (") + e.what() + ")");
   }
 }
 

@@ -290,14 +290,13 @@ void ApplySettings() {
   } else if ((volumeChanged && oldVolume == 0) || (musicSelected && !SameTextAscii(music, MusicName))) {
     MusicOn = true;
     MusicName = CutName(music);
-    Step("Music", [] {
-      try {
-        MenuLoaders.LoadMusic(MusicName);
-      } catch (const EGameError&) {
-        MusicOn = false;
-        throw;
-      }
-    });
+    // Music that does not load is told to the player as at the start.
+    try {
+      MenuLoaders.LoadMusic(MusicName);
+    } catch (const EGameError& e) {
+      MusicOn = false;
+      ReportToPlayer(std::string("An error occurred while loading the music: ") + e.what());
+    }
   }
   // Full screen.
   if (Fullscreen != f.CheckRadioBox3.Checked()) {

@@ -25,4 +25,8 @@ inline std::string IntToStr(long long v) { return std::to_string(v); }
 std::string UpperCaseAscii(const std::string& s);
 bool SameTextAscii(const std::string& a, const std::string& b);
 
+// Text read from a file that may be damaged, for a message: control bytes
+// and the five codes Windows-1252 leaves undefined become \xNN.
+std::string EscapedText(const std::string& s);
+
 }  // namespace q

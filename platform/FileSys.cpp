@@ -255,11 +255,13 @@ void WriteFileAtomic(const std::string& name, const std::uint8_t* data, std::siz
   mode_t mode = 0644;
   struct stat old;
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    // Read-only is said only of a file that can be read.
+    const bool readable = (old.st_mode & S_IRUSR) != 0 && ::access(target.c_str(), R_OK) == 0;
     if ((old.st_mode & S_IWUSR) == 0)
-      throw cannot("The file is read-only");
+      throw cannot(readable ? "The file is read-only" : "The file can be neither read nor written");
     if (::access(target.c_str(), W_OK) != 0) {
       const int err = errno;
-      throw cannot(std::strerror(err));
+      throw cannot(readable ? std::strerror(err) : "The file can be neither read nor written");
     }
     mode = old.st_mode & 0777;
   }

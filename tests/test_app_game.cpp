@@ -184,9 +184,12 @@ TEST_F(AppGameTest, ExitIntoAnUnwritableFolderStillEnds) {
   FormCloseQuery();
   EXPECT_TRUE(MainState.LoopEnded);
   EXPECT_EQ(Steps().back(), "Terminate");
-  // FIRSTINT.CFG, the saved game and GAME.CFG each reported once.
+  // FIRSTINT.CFG, the saved game and GAME.CFG each reported once, and shown
+  // to the player in one box that lists them.
   EXPECT_EQ(ReportedProblems().size(), 3u);
-  EXPECT_EQ(display.ErrorBoxes.size(), 3u);
+  ASSERT_EQ(display.ErrorBoxes.size(), 1u);
+  for (const std::string& p : ReportedProblems())
+    EXPECT_NE(display.ErrorBoxes[0].second.find(p), std::string::npos) << p;
   EXPECT_FALSE(display.FullscreenOn);
   EXPECT_TRUE(Texts.empty());
 }

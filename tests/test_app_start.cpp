@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -466,6 +467,175 @@ TEST_F(AppStartTest, ASavedFolderThatCannotBeListedLosesNothing) {
   }();
 }
 
+// What costs the player something reaches the window: the start shows one
+// box that lists every such problem it met, the exit one more for what it
+// cannot keep; what loses nothing stays on standard error.
+TEST_F(AppStartTest, WhatCostsThePlayerIsShownInOneBox) {
+  struct Row {
+    const char* what;
+    std::function<void(AppStartTest&)> spoil;
+    bool noAccess;                      // the second start runs without the file-access overrides
+    std::vector<const char*> startBox;  // what the start's box says, problem by problem
+    const char* exitBox;                // what the exit's box says ("" for none)
+    bool sound = false;                 // the machine has a sound output
+  };
+  const auto unreadableSave = [](AppStartTest& T) {
+    ::chmod((T.xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE").c_str(), 0);
+  };
+  const auto damagedMode = [](AppStartTest& T) {
+    TStringList l = ReadLines(T.User("GAME.CFG"));
+    l.at(8) = "\x01seven";
+    WriteLines(T.User("GAME.CFG"), l);
+  };
+  const Row rows[] = {
+      {"nothing wrong", nullptr, false, {}, ""},
+      {"a saved game that cannot be read", unreadableSave, true,
+       {"could not be read (Cannot open file"}, "The game in progress is not saved"},
+      {"and settings damaged at their mode",
+       [=](AppStartTest& T) {
+         unreadableSave(T);
+         damagedMode(T);
+       },
+       true, {"is damaged at line 9: '\\x01seven' is not a number", "could not be read (Cannot open file"},
+       "The game in progress is not saved"},
+      {"a damaged record table",
+       [](AppStartTest& T) {
+         TStringList l = EncodeHiScores(THiScoreTable{}, THiScoreNames{});
+         l[0] = "many";
+         WriteLines(T.User("HiScore\\Traditional.hi"), l);
+       },
+       false, {"1 entry could not be read and starts empty"}, ""},
+      {"a favourites line that names no layout",
+       [](AppStartTest& T) { WriteLines(T.User("FavList.lst"), {"Cross", "a/b"}); }, false, {}, ""},
+      {"a saved game that cannot be read, and music that does not decode",
+       [=](AppStartTest& T) {
+         unreadableSave(T);
+         T.NoiseForMusic("Noise");
+         TStringList l = ReadLines(T.User("GAME.CFG"));
+         l.at(3) = "Noise";
+         WriteLines(T.User("GAME.CFG"), l);
+       },
+       true, {"loading the music: The music file", "could not be read (Cannot open file"},
+       "The game in progress is not saved", true},
+  };
+  int home = 0;
+  for (const Row& row : rows) [&] {
+    SCOPED_TRACE(row.what);
+    NewHome("box" + std::to_string(++home));
+    SetSoundDeviceProbe(row.sound ? [] { return true; } : TSoundDeviceProbe(nullptr));
+    bool firstRun = false;
+    FirstRun(firstRun);
+    if (!firstRun) return;
+    if (row.spoil) row.spoil(*this);
+    display.ErrorBoxes.clear();
+    {
+      std::optional<TNoAccessOverride> lowered;
+      if (row.noAccess) lowered.emplace();
+      Start();
+    }
+    ::chmod((xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE").c_str(), 0600);
+    ASSERT_TRUE(MainState.Created);
+    if (row.startBox.empty()) {
+      EXPECT_TRUE(display.ErrorBoxes.empty()) << display.ErrorBoxes.front().second;
+    } else {
+      ASSERT_EQ(display.ErrorBoxes.size(), 1u) << Reports();
+      const std::string& box = display.ErrorBoxes[0].second;
+      std::size_t at = 0;
+      for (const char* said : row.startBox) {
+        const std::size_t found = box.find(said, at);
+        EXPECT_NE(found, std::string::npos) << said << " in: " << box;
+        at = found == std::string::npos ? at : found;
+      }
+    }
+    display.ErrorBoxes.clear();
+    RunFrames();
+    EXPECT_TRUE(display.ErrorBoxes.empty());
+    FormCloseQuery();
+    if (*row.exitBox) {
+      ASSERT_EQ(display.ErrorBoxes.size(), 1u) << Reports();
+      EXPECT_NE(display.ErrorBoxes[0].second.find(row.exitBox), std::string::npos) << display.ErrorBoxes[0].second;
+    } else {
+      EXPECT_TRUE(display.ErrorBoxes.empty()) << display.ErrorBoxes.front().second;
+    }
+  }();
+  SetSoundDeviceProbe(nullptr);
+}
+
+// Music that does not decode reaches the player the same way when it is
+// chosen in the settings as at the start: a box, Autumn in its place.
+TEST_F(AppStartTest, MusicThatDoesNotDecodeIsShownWhenApplied) {
+  NewHome("applymusic");
+  SetSoundDeviceProbe([] { return true; });
+  NoiseForMusic("Noise");
+  Start();
+  ASSERT_TRUE(MainState.Created);
+  display.ErrorBoxes.clear();
+  MenuScreen = 10;
+  BuildMenuScreen(10);
+  TListBox& music = MenuForm.ListBox3;
+  const auto& items = music.Items();
+  const auto it = std::find(items.begin(), items.end(), "Noise");
+  ASSERT_NE(it, items.end());
+  music.SetItemIndex(static_cast<int>(it - items.begin()));
+  DoMenuAction(10, 1);
+  RunFrames();
+  ASSERT_EQ(display.ErrorBoxes.size(), 1u) << Reports();
+  EXPECT_NE(display.ErrorBoxes[0].second.find("loading the music: The music file"), std::string::npos)
+      << display.ErrorBoxes[0].second;
+  EXPECT_EQ(MusicName, "Autumn");
+  FormCloseQuery();
+  SetSoundDeviceProbe(nullptr);
+}
+
+// A saved game whose layout file is there but does not load is not resumed
+// on it: the start deals the layout that loaded and says so, a new game
+// deals that layout again, the exit names it in the settings, and the saved
+// game stays on disk as it was.
+TEST_F(AppStartTest, ASavedGameOnALayoutThatDoesNotLoadIsKeptOnDisk) {
+  NewHome("damagedlayout");
+  bool firstRun = false;
+  FirstRun(firstRun);
+  if (!firstRun) return;
+  // A second first run, on Cross.
+  TStringList cfg = ReadLines(User("GAME.CFG"));
+  cfg.at(1) = "Cross";
+  WriteLines(User("GAME.CFG"), cfg);
+  fs::remove(xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE");
+  FirstRun(firstRun);
+  if (!firstRun) return;
+  ASSERT_EQ(ReadLines(User("SAVED\\LASTGAME.SVE")).at(4), "Cross");
+  const fs::path file = xdg / "Kiru" / "Quillory" / "SAVED" / "LASTGAME.SVE";
+  const std::vector<std::uint8_t> bytes = ReadRaw(file);
+  // Cross.lyb cut short.
+  const fs::path cross = exe / "DATAS" / "LAYOUTS" / "Cross.lyb";
+  std::vector<std::uint8_t> lyb = ReadRaw(cross);
+  lyb.resize(lyb.size() / 2);
+  WriteRaw(cross, lyb);
+  display.ErrorBoxes.clear();
+  Start();
+  ASSERT_TRUE(MainState.Created);
+  EXPECT_EQ(LayoutName, "Traditional");
+  EXPECT_EQ(TileCount, 144);
+  EXPECT_EQ(UndoCount, 0) << "not the saved deal";
+  ASSERT_EQ(display.ErrorBoxes.size(), 1u) << Reports();
+  EXPECT_NE(display.ErrorBoxes[0].second.find("cannot be resumed: Layout \""), std::string::npos)
+      << display.ErrorBoxes[0].second;
+  RunFrames();
+  FormCloseQuery();
+  EXPECT_TRUE(ReadRaw(file) == bytes) << "the saved game on disk is as it was";
+  EXPECT_EQ(ReadLines(User("GAME.CFG")).at(1), "Traditional");
+  // Once more; a new game deals the layout that loaded, and as the player's
+  // own it is saved.
+  Start();
+  EXPECT_EQ(UndoCount, 0) << "not the saved deal";
+  DoMenuAction(1, 1);
+  EXPECT_EQ(LayoutName, "Traditional");
+  EXPECT_EQ(TileCount, 144);
+  RunFrames();
+  FormCloseQuery();
+  EXPECT_EQ(ReadLines(User("SAVED\\LASTGAME.SVE")).at(4), "Traditional");
+}
+
 // A game that the player starts is the game in progress: the exit keeps it
 // whatever the start met. A saved game that the start could not read is kept
 // on disk as long as only the start's own deal was played, and the exit says
@@ -557,7 +727,10 @@ TEST_F(AppStartTest, ALayoutThatCannotBeReadGivesTraditional) {
   }
   ::chmod(cross.c_str(), 0644);
   ASSERT_TRUE(MainState.Created);
-  EXPECT_EQ(ReportedProblems().size(), 1u) << Reports();
+  ASSERT_EQ(ReportedProblems().size(), 1u) << Reports();
+  // Named as a layout, as a damaged one is.
+  EXPECT_EQ(ReportedProblems()[0].rfind("Layout \"" + cross.string() + "\" cannot be read: Permission denied", 0), 0u)
+      << Reports();
   EXPECT_EQ(LayoutName, "Traditional");
   ASSERT_GT(TileCount, 0);
   EXPECT_TRUE(MenuOpen);

@@ -175,11 +175,15 @@ TEST(ScrambledLines, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirMode) {
   struct Case {
     ::mode_t mode;
     bool replaced;
+    const char* said = "";  // why a refused file is not replaced
   };
-  // The tests run as root, who may write any file: the owner's write bit decides.
+  // The tests run as root, who may write any file: the owner's bits decide.
+  const char* const readOnly = "The file is read-only";
+  const char* const neither = "The file can be neither read nor written";
   const Case cases[] = {
-      {0444, false}, {0400, false}, {0464, false}, {0466, false},  // the owner may not write
-      {0640, true},  {0600, true},  {0644, true},  {0200, true},
+      {0444, false, readOnly}, {0400, false, readOnly}, {0464, false, readOnly}, {0466, false, readOnly},
+      {0000, false, neither},  {0044, false, neither},  // the owner may neither read nor write
+      {0640, true},            {0600, true},            {0644, true},            {0200, true},
   };
   for (const auto& c : cases) {
     const std::vector<std::uint8_t> old{'o', 'l', 'd'};
@@ -202,7 +206,7 @@ TEST(ScrambledLines, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirMode) {
         ADD_FAILURE() << "no error for mode " << std::oct << c.mode;
       } catch (const EFCreateError& e) {
         // The message names the file where it is on disk.
-        EXPECT_NE(std::string(e.what()).find("\"" + real.string() + "\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"" + real.string() + "\". " + c.said), std::string::npos) << e.what();
       }
       EXPECT_EQ(qt::ReadRaw(real), old) << std::oct << c.mode;
       ASSERT_EQ(::stat(real.c_str(), &st), 0);

@@ -7,6 +7,7 @@
 #include "platform/Convert.h"
 #include "platform/FileSys.h"
 #include "platform/Random.h"
+#include "platform/Report.h"
 #include "tests/TestSupport.h"
 
 using namespace q;
@@ -155,6 +156,30 @@ TEST(Convert, TruthValues) {
   EXPECT_EQ(BoolToStr(true), "-1");
   EXPECT_EQ(BoolToStr(false), "0");
   EXPECT_EQ(UpperCaseAscii("ab\xe9z"), "AB\xe9Z");
+}
+
+// Text from a damaged file in a report: bytes that are no text escaped, the
+// rest of the Windows-1252 text reaching standard error as UTF-8.
+TEST(Reports, TextFromADamagedFileIsShownAsText) {
+  struct Row {
+    std::string raw, escaped, echoed;
+  };
+  const Row rows[] = {
+      {"Zo\xEB", "Zo\xEB", "quillory: Zo\xC3\xAB\n"},
+      {"a\x01\x1B[2Jb", "a\\x01\\x1B[2Jb", "quillory: a\\x01\\x1B[2Jb\n"},
+      {"\x7F\x81\x8D\x8F\x90\x9D\x80", "\\x7F\\x81\\x8D\\x8F\\x90\\x9D\x80",
+       "quillory: \\x7F\\x81\\x8D\\x8F\\x90\\x9D\xE2\x82\xAC\n"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(EscapedText(row.raw), row.escaped);
+    SetReportEcho(true);
+    ::testing::internal::CaptureStderr();
+    ReportProblem(EscapedText(row.raw));
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    SetReportEcho(false);
+    EXPECT_EQ(echoed, row.echoed);
+  }
+  ClearReportedProblems();
 }
 
 TEST(Bounded, IndexOutsideItsBoundsRaises) {

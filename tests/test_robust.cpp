@@ -87,7 +87,7 @@ class SavedHint : public qt::RulesTest {
     q::ScrambleKey = q::BuildScrambleKey;
     q::UserFolder = "user/";
     q::ForceDirectories("user/SAVED");
-    qt::WriteRaw("LAYOUTS/Lay.lyb", {0});
+    qt::WriteScrambled("LAYOUTS\\Lay.lyb", q::EncodeLayout(q::TLayoutData{qt::SeparateTiles(8), 1}));
     q::InitGameDefaults();
     qt::SetLayout(qt::SeparateTiles(8), 1);
     q::LayoutName = "Lay";

@@ -79,7 +79,8 @@ class SavedGameTest : public RulesTest {
     ScrambleKey = BuildScrambleKey;
     UserFolder = "user/";
     ForceDirectories("user/SAVED");
-    qt::WriteRaw("LAYOUTS/Lay.lyb", {0});  // installed; its content is not read
+    // Installed and loadable (the game resumed on it keeps its own tiles).
+    qt::WriteScrambled("LAYOUTS\\Lay.lyb", EncodeLayout(TLayoutData{qt::SeparateTiles(16), 1}));
     qt::WriteRaw("Music/Rain.ogg", {'O', 'g', 'g', 'S'});  // the music the games below name
     InitGameDefaults();
     MahJonggView.LoadTileSet = [](const std::string& n) { Reloads().push_back("tileset " + n); };

@@ -341,7 +341,9 @@ TEST_P(GameConfigDamage, KeepsWhatWasReadBeforeTheDamage) {
   SCOPED_TRACE(std::string(c.Title) + ", first bad line " + std::to_string(k));
   EXPECT_EQ(ReportedProblems().size(), k < 15 ? 1u : 0u);
   if (k < 15 && !ReportedProblems().empty()) {
-    EXPECT_NE(ReportedProblems()[0].find("line " + std::to_string(k)), std::string::npos) << ReportedProblems()[0];
+    // Lines are counted from 1.
+    EXPECT_NE(ReportedProblems()[0].find("line " + std::to_string(k + 1) + ":"), std::string::npos)
+        << ReportedProblems()[0];
   }
   EXPECT_EQ(TileSetName, k > 0 ? "Jade" : "MahJongg");
   EXPECT_EQ(LayoutName, k > 1 ? "Fortress" : "Traditional");
