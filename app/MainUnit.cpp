@@ -1,5 +1,6 @@
 #include "app/MainUnit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "menus/u_Global.h"
 #include "menus/u_GlobalDisplay.h"
 #include "menus/u_GlobalState.h"
+#include "platform/Convert.h"
 #include "platform/Errors.h"
 #include "platform/FileSys.h"
 #include "platform/Report.h"
@@ -189,9 +191,23 @@ void ReadFavourites() {
   MainState.FavouritesUnread = false;
   const std::string own = UserFolder + "FavList.lst";
   const std::string file = FileExists(own) ? own : FileExists("FavList.lst") ? "FavList.lst" : "";
+  std::string cutLine;
+  bool cut = false;
   if (!file.empty()) {
     try {
-      LoadScrambledLines(file, sdUnscramble, FavList, ScrambleKey);
+      const std::unique_ptr<TMemoryStream> data = LoadScrambledFile(file, sdUnscramble, ScrambleKey);
+      const std::vector<std::uint8_t>& b = data->Bytes;
+      SplitLines(b.data(), b.size(), FavList);
+      // Every line is written with its line end: a text that ends without
+      // one was cut short, and its last line is kept only when it names an
+      // installed layout (else "Fortress" cut to "For" would be a favourite).
+      const std::size_t end = static_cast<std::size_t>(std::find(b.begin(), b.end(), 0) - b.begin());
+      cut = end > 0 && b[end - 1] != '\r' && b[end - 1] != '\n';
+      if (cut && !FavList.empty() &&
+          !(IsPlainAssetName(FavList.back()) && FileExists(LayoutFileName(FavList.back())))) {
+        cutLine = FavList.back();
+        FavList.pop_back();
+      }
     } catch (const EGameError& e) {
       FavList.clear();
       MainState.FavouritesUnread = file == own;
@@ -207,6 +223,9 @@ void ReadFavourites() {
     ReportProblem("The favourites file is damaged: " + std::to_string(before - FavList.size()) +
                   (before - FavList.size() == 1 ? " line that names no layout was left out"
                                                 : " lines that name no layout were left out"));
+  if (cut)
+    ReportProblem("The favourites file \"" + ShownPath(file) + "\" is damaged: it is cut short" +
+                  (cutLine.empty() ? std::string() : "; its last line \"" + EscapedText(cutLine) + "\" was left out"));
   SortNamesNoCase(FavList);
 }
 

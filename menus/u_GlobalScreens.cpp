@@ -671,8 +671,10 @@ void MenuListBoxClicked(std::uint8_t Screen, std::uint8_t Tag) {
       if (clicked.ItemIndex() < 0) return;
       const std::string name = clicked.SelectedText();
       if (!FileExists(LayoutFileName(name))) {
-        // The layout's file has gone: the name leaves this list only.
+        // The layout's file has gone: the name leaves this list only; gone
+        // from the favourites, it stays gone (the list is stored as edited).
         clicked.Delete(clicked.ItemIndex());
+        if (Tag == 2) FavouritesChanged = true;
         return;
       }
       ShowLayoutPreview(name);

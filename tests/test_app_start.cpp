@@ -817,5 +817,43 @@ TEST(Favourites, OnlyNamesALayoutCouldHaveAreKept) {
   }
 }
 
+// A favourites file cut short (its text ends without a line end) is
+// reported as damaged; its last line stays only when it names an installed
+// layout.
+TEST(Favourites, AFileCutShortIsReported) {
+  struct Row {
+    std::string text;
+    TStringList kept;
+    const char* said;  // "" for no report
+  };
+  const Row rows[] = {
+      {"Cross\r\nFortress\r\n", {"Cross", "Fortress"}, ""},
+      {"Fortress\r\nCross\r\nFor", {"Cross", "Fortress"},
+       "is damaged: it is cut short; its last line \"For\" was left out"},
+      {"Fortress\r\nCross", {"Cross", "Fortress"}, "is damaged: it is cut short"},
+      {"For", {}, "is damaged: it is cut short; its last line \"For\" was left out"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    TScratchDir dir;
+    ScrambleKey = BuildScrambleKey;
+    UserFolder = dir.Path().string() + "/";
+    WriteRaw("LAYOUTS/Cross.lyb", {1});
+    WriteRaw("LAYOUTS/Fortress.lyb", {1});
+    SetReportEcho(false);
+    ClearReportedProblems();
+    WriteScrambled(UserFolder + "FavList.lst", std::vector<std::uint8_t>(row.text.begin(), row.text.end()));
+    ReadFavourites();
+    EXPECT_EQ(FavList, row.kept);
+    if (*row.said) {
+      ASSERT_EQ(ReportedProblems().size(), 1u) << Reports();
+      EXPECT_NE(ReportedProblems()[0].find(row.said), std::string::npos) << Reports();
+    } else {
+      EXPECT_TRUE(ReportedProblems().empty()) << Reports();
+    }
+    ClearReportedProblems();
+  }
+}
+
 }  // namespace
 }  // namespace qt

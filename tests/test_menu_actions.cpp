@@ -397,6 +397,25 @@ TEST_F(Action, ClickOnALayoutWhoseFileIsGone) {
   EXPECT_EQ(all.Count(), count - 1);
 }
 
+// A favourite whose layout is gone leaves the favourites when clicked, and
+// stays gone however the screen is left.
+TEST_F(Action, ClickOnAFavouriteWhoseFileIsGone) {
+  for (const bool back : {true, false}) {
+    SCOPED_TRACE(back ? "left by Back" : "left by Esc");
+    FavList = {"Bridge", "Gone"};
+    Build(2);
+    TListBox& fav = MenuForm.ListBox2;
+    Select(fav, "Gone");
+    MenuListBoxClicked(2, 2);
+    EXPECT_EQ(fav.Items(), Strings{"Bridge"});
+    if (back)
+      DoMenuAction(2, 0);
+    else
+      MenuScreenLeft(2);
+    EXPECT_EQ(FavList, Strings{"Bridge"});
+  }
+}
+
 TEST_F(Action, ControlsHandlers) {
   Build(1);
   // A click on a name label starts typing on screen 1 only; a press on a box ends it.
