@@ -152,6 +152,8 @@ struct TMahJonggState {
   std::uint16_t TileCount = 0;
   std::uint16_t TilesLeft = 0;
   std::uint16_t PreviewTileCount = 0;
+  // The layout of the last miniature loads (false: the miniature says so).
+  bool PreviewLayoutLoads = true;
 
   std::int32_t Score = 0;
   std::int32_t ShownScore = 0;
@@ -210,6 +212,7 @@ inline std::uint16_t& UndoCount = MahJongg.UndoCount;
 inline std::uint16_t& TileCount = MahJongg.TileCount;
 inline std::uint16_t& TilesLeft = MahJongg.TilesLeft;
 inline std::uint16_t& PreviewTileCount = MahJongg.PreviewTileCount;
+inline bool& PreviewLayoutLoads = MahJongg.PreviewLayoutLoads;
 inline std::int32_t& Score = MahJongg.Score;
 inline std::int32_t& ShownScore = MahJongg.ShownScore;
 inline std::uint32_t& GameStartTime = MahJongg.GameStartTime;

@@ -51,7 +51,7 @@ std::string BuildRecordText(std::uint8_t Mode, bool ShortForm) {
   const std::uint16_t s = inRange ? StoredHiScores[Mode][ShownScoreCategory] : 0;
   const std::string n = inRange ? HiScoreNames[Mode][ShownScoreCategory] : std::string();
   if (ShortForm) return GameText(1) + GroupedScore(s, Language) + CRLF + GameText(2) + n;
-  std::string t = GameText(4) + std::to_string(PreviewTileCount) + CRLF;
+  std::string t = (PreviewLayoutLoads ? GameText(4) + std::to_string(PreviewTileCount) : GameText(29)) + CRLF;
   if (s != 0) return t + GameText(1) + GroupedScore(s, Language) + " " + GameText(2) + n;
   return t + GameText(0);
 }

@@ -397,12 +397,22 @@ std::string VolumeCaption(int Value) {
   return GameText(3) + std::to_string(percent) + "%";
 }
 
+bool GameInProgressUnkept() { return TileCount > 0 && !MahJongg.SavedGameSettled && GameState != gsGameOver; }
+
 std::string TileStyleCaption() { return GameText(24) + GameText(25 + (TileStyle <= 2 ? TileStyle : 0)); }
 
 void FillMenuScreen(std::uint8_t Screen, std::uint8_t Phase) {
   TMenuForm& f = MenuForm;
   switch (Screen) {
     case 1:
+      if (Phase == 2) {
+        // Quit never promises to keep a game that the exit will not keep.
+        if (GameInProgressUnkept())
+          for (TControl* c : f.Controls())
+            if (c->Kind == TControlKind::Button && c->Tag == 9900)
+              c->Hint = FormatHintText(GameText(32) + "~" + GameText(30) + "~" + GameText(31) + "~");
+        break;
+      }
       ShownScoreCategory = ScoreCategory;
       ShowCurrentLayoutScores();
       NameEntry = PlayerName;
@@ -459,6 +469,14 @@ void FillMenuScreen(std::uint8_t Screen, std::uint8_t Phase) {
         f.ListBox3.SetItemIndex(0);
       else
         SelectName(f.ListBox3, MusicName);
+      break;
+    case 99:
+      // The quit question says so when the game in progress cannot be kept.
+      if (GameInProgressUnkept()) {
+        const std::string& c = f.Label1.Caption;
+        const auto lineEnd = c.find(CRLF);
+        f.Label1.Caption = c.substr(0, lineEnd) + CRLF + GameText(30) + CRLF + GameText(31);
+      }
       break;
     case 11: {
       MenuScreens.PrintChoiceShown = false;

@@ -101,6 +101,10 @@ extern TMenuScreensState MenuScreens;
 void ResetMenuScreensState();
 
 // ---- Screens (filled while a screen is built) ----
+// The exit will not keep the game in progress: the start could not read the
+// saved game, which stays on disk, and no game of the player's own has
+// started since.
+bool GameInProgressUnkept();
 void FillMenuScreen(std::uint8_t Screen, std::uint8_t Phase);
 void ShowInfoText();
 void LoadManualText(const std::string& FileName);

@@ -1,9 +1,13 @@
 #include "render/u_GraphixPreviews.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "game/GeometryRecord.h"
 #include "game/u_MahJongg.h"
+#include "game/u_MahJonggFiles.h"
+#include "game/u_MahJonggOptions.h"
 #include "platform/Errors.h"
 #include "platform/FileSys.h"
 #include "render/u_Graphix.h"
@@ -87,9 +91,53 @@ void ShowBoardPreview(const std::string& Board, const std::string& Set, bool Hov
   CopyToImage1(w);
 }
 
+namespace {
+
+// The miniature of a layout that does not load: its text, word-wrapped and
+// centred on the background.
+void DrawLayoutNotLoaded(TBitmap32& W) {
+  W.Font = TFont32{"Liberation Sans", 14, true, clWhite32};
+  const int room = W.Width() - 24;
+  std::vector<std::string> lines{""};
+  std::string word;
+  const std::string text = GameText(29) + " ";
+  for (const char c : text) {
+    if (c != ' ') {
+      word += c;
+      continue;
+    }
+    const std::string joined = lines.back().empty() ? word : lines.back() + " " + word;
+    if (!lines.back().empty() && W.TextWidth(joined) > room)
+      lines.push_back(word);
+    else
+      lines.back() = joined;
+    word.clear();
+  }
+  const int step = W.TextHeight("Ag") + 4;
+  int y = (W.Height() - step * static_cast<int>(lines.size())) / 2;
+  for (const std::string& l : lines) {
+    W.TextOut((W.Width() - W.TextWidth(l)) / 2, y, l);
+    y += step;
+  }
+}
+
+}  // namespace
+
 void ShowLayoutPreview(const std::string& Name) {
   WorkFromBackground();
   TBitmap32& w = Work();
+  // A layout that cannot be dealt (missing, unreadable, damaged) is not
+  // drawn: the miniature says that it cannot be loaded.
+  PreviewLayoutLoads = true;
+  try {
+    ReadLayoutFile(Name);
+  } catch (const EGameError&) {
+    PreviewLayoutLoads = false;
+    PreviewTileCount = 0;
+    DrawLayoutNotLoaded(w);
+    CopyToImage1(w);
+    return;
+  }
   // The occupancy table: column, row, layer.
   std::array<std::array<std::array<bool, OccLayers>, OccRows>, OccCols> occ{};
   int minX = OccCols, maxX = -1, minY = OccRows, maxY = -1, maxZ = -1;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "game/u_MahJonggFiles.h"
+#include "game/u_MahJonggOptions.h"
 #include "render/u_GraphixPreviews.h"
 #include "test_menu_support.h"
 #include "tests/TestSupport.h"
@@ -44,47 +45,67 @@ struct Previews : mt::ShippedData {
 
 TEST_F(Previews, MiniatureIndependentOfFileOrder) {
   ToScratch();
-  const std::vector<TLayoutPos> a = {{0, 0, 0}, {2, 0, 0}, {1, 0, 1}};
+  const std::vector<TLayoutPos> a = {{0, 0, 0}, {2, 0, 0}, {1, 0, 1}, {6, 0, 0}};
   std::vector<TLayoutPos> b = a;
   std::reverse(b.begin(), b.end());
   PutLayout("A", a);
   PutLayout("B", b);
   const auto ground = BackgroundPixels();
   ShowLayoutPreview("A");
-  EXPECT_EQ(PreviewTileCount, 3);
+  EXPECT_EQ(PreviewTileCount, 4);
   const auto pa = Pixels();
   ShowLayoutPreview("B");
   const auto pb = Pixels();
   EXPECT_EQ(pa, pb);
   EXPECT_NE(pa, ground);
   // Without the upper tile the miniature differs.
-  PutLayout("C", {{0, 0, 0}, {2, 0, 0}});
+  PutLayout("C", {{0, 0, 0}, {2, 0, 0}, {6, 0, 0}});
   ShowLayoutPreview("C");
-  EXPECT_EQ(PreviewTileCount, 2);
+  EXPECT_EQ(PreviewTileCount, 3);
   EXPECT_NE(Pixels(), pa);
   EXPECT_NE(Pixels(), ground);
 }
 
-TEST_F(Previews, MissingAndEmptyLayouts) {
+// A layout that cannot be dealt is not drawn: the miniature and the record
+// text say that it cannot be loaded, in the game's language.
+TEST_F(Previews, ALayoutThatDoesNotLoadIsNotDrawn) {
+  for (int lang : {0, 1}) {
+  SCOPED_TRACE("language " + std::to_string(lang));
+  UseLanguage(lang);
+  ASSERT_FALSE(GameText(29).empty());
+  const std::filesystem::path data = std::filesystem::current_path();
   ToScratch();
   const auto ground = BackgroundPixels();
-  PreviewTileCount = 9;
-  ShowLayoutPreview("Missing");
-  EXPECT_EQ(PreviewTileCount, 0);
-  EXPECT_EQ(Pixels(), ground);
-  PutLayout("Empty", {});
-  ShowLayoutPreview("Empty");
-  EXPECT_EQ(PreviewTileCount, 0);
-  EXPECT_EQ(Pixels(), ground);
-  // A cut-short file keeps the count it names and draws the tiles it holds.
-  qt::WriteScrambled("LAYOUTS\\Short.lyb", {5, 0, 0, 0, 0});
-  ShowLayoutPreview("Short");
-  EXPECT_EQ(PreviewTileCount, 5);
-  EXPECT_NE(Pixels(), ground);
-  // Positions beyond the table are left out.
-  qt::WriteScrambled("LAYOUTS\\Far.lyb", {1, 0, 200, 200, 200, 1});
-  ShowLayoutPreview("Far");
-  EXPECT_EQ(Pixels(), ground);
+  PutLayout("Good", {{0, 0, 0}, {2, 0, 0}});
+  ShowLayoutPreview("Good");
+  const auto good = Pixels();
+  struct Row {
+    const char* name;
+    std::vector<std::uint8_t> bytes;  // none: no file
+  };
+  const Row rows[] = {
+      {"Missing", {}},
+      {"Empty", EncodeLayout(TLayoutData{{}, 1})},
+      {"Short", {5, 0, 0, 0, 0}},
+      {"Far", {1, 0, 200, 200, 200, 1}},
+      {"Single", EncodeLayout(TLayoutData{{{0, 0, 0}, {2, 0, 0}, {1, 0, 1}}, 1})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (!row.bytes.empty()) qt::WriteScrambled(std::string("LAYOUTS\\") + row.name + ".lyb", row.bytes);
+    ShowLayoutPreview("Good");
+    EXPECT_TRUE(PreviewLayoutLoads);
+    EXPECT_EQ(BuildRecordText(0, false).rfind(GameText(4) + "2\r\n", 0), 0u) << BuildRecordText(0, false);
+    ShowLayoutPreview(row.name);
+    EXPECT_FALSE(PreviewLayoutLoads);
+    EXPECT_EQ(PreviewTileCount, 0);
+    const auto shown = Pixels();
+    EXPECT_NE(shown, ground) << "the text is drawn";
+    EXPECT_NE(shown, good);
+    EXPECT_EQ(BuildRecordText(0, false).rfind(GameText(29) + "\r\n", 0), 0u) << BuildRecordText(0, false);
+  }
+  std::filesystem::current_path(data);
+  }
 }
 
 TEST_F(Previews, BoardPreviewFilesAndMask) {

@@ -337,29 +337,41 @@ TEST_F(Wording, SumOfTenMatchesAcrossSuits) {
 }
 
 // The quit question and the quit button's help hold after a finished game
-// too, when nothing is saved.
+// too, when nothing is saved; when the exit will not keep the game in
+// progress (the saved game that could not be read stays), they say so.
 TEST_F(Wording, QuitTextsPromiseOnlyAGameInProgress) {
   struct Case {
     const char* question;
     const char* help;  // on one line
   };
-  const Case cases[] = {{"Do you really want to quit Quillory?\r\nA game in progress is kept for the next start.",
-                         "Ends Quillory. A game in progress is kept for the next start."},
-                        {"M\xC3\xB6" "chten Sie Quillory wirklich beenden?\r\nEin laufendes Spiel wird f\xC3\xBC"
-                         "r den n\xC3\xA4" "chsten Start gespeichert.",
-                         "Beendet Quillory. Ein laufendes Spiel wird f\xC3\xBC" "r den n\xC3\xA4" "chsten Start "
-                         "gespeichert."}};
-  for (int lang : {0, 1}) {
-    SCOPED_TRACE("language " + std::to_string(lang));
-    UseLanguage(lang);
-    Build(99);
-    EXPECT_EQ(Cp1252ToUtf8(MenuForm.Label1.Caption), cases[lang].question);
-    Build(1);
-    ASSERT_EQ(MenuForm.Button6.Tag, 9900);
-    std::string help = OneLine(Cp1252ToUtf8(MenuForm.Button6.Hint));
-    help = help.substr(help.find_first_not_of(' '));
-    EXPECT_EQ(help.substr(0, help.find_last_not_of(' ') + 1), cases[lang].help);
-  }
+  const Case kept[] = {{"Do you really want to quit Quillory?\r\nA game in progress is kept for the next start.",
+                        "Ends Quillory. A game in progress is kept for the next start."},
+                       {"M\xC3\xB6" "chten Sie Quillory wirklich beenden?\r\nEin laufendes Spiel wird f\xC3\xBC"
+                        "r den n\xC3\xA4" "chsten Start gespeichert.",
+                        "Beendet Quillory. Ein laufendes Spiel wird f\xC3\xBC" "r den n\xC3\xA4" "chsten Start "
+                        "gespeichert."}};
+  const Case unkept[] = {
+      {"Do you really want to quit Quillory?\r\nThis game is not kept for the next start:\r\nthe saved game that "
+       "could not be read stays.",
+       "Ends Quillory. This game is not kept for the next start: the saved game that could not be read stays."},
+      {"M\xC3\xB6" "chten Sie Quillory wirklich beenden?\r\nDieses Spiel wird nicht gespeichert:\r\nDas unlesbare "
+       "gespeicherte Spiel bleibt erhalten.",
+       "Beendet Quillory. Dieses Spiel wird nicht gespeichert: Das unlesbare gespeicherte Spiel bleibt erhalten."}};
+  for (const bool settled : {true, false})
+    for (int lang : {0, 1}) {
+      SCOPED_TRACE("language " + std::to_string(lang) + (settled ? "" : ", the game in progress not kept"));
+      UseLanguage(lang);
+      ASSERT_GT(TileCount, 0);
+      MahJongg.SavedGameSettled = settled;
+      const Case& c = settled ? kept[lang] : unkept[lang];
+      Build(99);
+      EXPECT_EQ(Cp1252ToUtf8(MenuForm.Label1.Caption), c.question);
+      Build(1);
+      ASSERT_EQ(MenuForm.Button6.Tag, 9900);
+      std::string help = OneLine(Cp1252ToUtf8(MenuForm.Button6.Hint));
+      help = help.substr(help.find_first_not_of(' '));
+      EXPECT_EQ(help.substr(0, help.find_last_not_of(' ') + 1), c.help);
+    }
 }
 
 // A click that builds another screen on the same controls: the control lit

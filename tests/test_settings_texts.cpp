@@ -84,8 +84,9 @@ TEST_F(LanguageTexts, ALanguageBeyondTheShippedOnesFallsBack) {
 // builder: the number of lines of the game set, the lines that are read
 // (none of them may be empty), and the prefixes a value follows directly
 // (each ends with one blank).
-constexpr std::size_t GameLineCount = 29;
-const std::set<int> ReadLines{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 22, 24, 25, 26, 27, 28};
+constexpr std::size_t GameLineCount = 33;
+const std::set<int> ReadLines{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                              17, 18, 19, 22, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 const std::set<int> PrefixLines{1, 2, 3, 4, 5, 6, 7, 8, 24};
 
 class ShippedTexts : public ::testing::TestWithParam<int> {

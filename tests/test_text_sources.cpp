@@ -75,8 +75,8 @@ TEST_F(TextSources, ShippedSourcesBuild) {
     EXPECT_NE(std::find(shipped_.begin(), shipped_.end(), f), shipped_.end()) << f;
   const auto en = Built("Langs\\GAME0.txt");
   const auto de = Built("Langs\\GAME1.txt");
-  EXPECT_EQ(en.size(), 29u);
-  EXPECT_EQ(de.size(), 29u);
+  EXPECT_EQ(en.size(), 33u);
+  EXPECT_EQ(de.size(), 33u);
   EXPECT_EQ(Built("Langs\\GAME.txt"), en);
   EXPECT_EQ(Built("Langs\\SPLASH.txt"), Built("Langs\\SPLASH0.txt"));
   EXPECT_EQ(Built("Langs\\SPLASH1.txt").size(), 2u);
@@ -90,7 +90,7 @@ TEST_F(TextSources, ShippedSourcesBuild) {
     q::ScrambleStream(s, q::sdUnscramble, q::FileScrambleKey("Langs\\GAME1.txt", q::ScrambleKey));
     return std::string(s.Bytes.begin(), s.Bytes.end());
   }();
-  EXPECT_EQ(raw.substr(raw.size() - 5), "aus\r\n");
+  EXPECT_EQ(raw.substr(raw.size() - 19), "Beendet Quillory.\r\n");
   EXPECT_NE(raw.find("Rekord: \r\nvon \r\n"), std::string::npos);
 }
 

@@ -25,6 +25,10 @@
 //   24      label before the tile style on the settings screen's button
 //   25 - 27 the names of the three tile styles
 //   28      shown in place of a percentage when the music volume is 0
+//   29      the miniature of a layout that cannot be loaded
+//   30, 31  the quit question's second and third line when the game in
+//           progress cannot be kept
+//   32      the first line of the Quit button's hint then
 // The splash set: lines 0 and 1, the message shown when the installation is
 // incomplete.
 //
@@ -62,6 +66,7 @@ const std::vector<TLineKind> GameLineKinds{
     Sp, Sp, Tx, Sp,  // 20 - 23
     Lb, Tx, Tx, Tx,  // 24 - 27
     Tx,              // 28
+    Tx, Tx, Tx, Tx,  // 29 - 32
 };
 const std::vector<TLineKind> SplashLineKinds{Tx, Tx};
 
