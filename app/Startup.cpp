@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "menus/u_Global.h"
 #include "menus/u_GlobalState.h"
 #include "menus/widgets/MenuPanel.h"
+#include "platform/Convert.h"
 #include "platform/Display.h"
 #include "platform/Errors.h"
 #include "platform/FileSys.h"
@@ -57,6 +59,17 @@ bool StartupChecks(const std::string& ExecutableFolder) {
     LoadLanguageTexts(true);
   } catch (const EGameError& e) {
     ReportProblem(std::string("The splash texts could not be read: ") + e.what());
+  }
+  // Texts read with another key than the data folder's (a game of another
+  // build) are bytes, not text: the message below is then the built-in one.
+  const bool decoded = Texts.size() >= 2 && std::all_of(Texts.begin(), Texts.end(), [](const std::string& l) {
+                         return EscapedText(l) == l;
+                       });
+  if (!decoded) {
+    if (!Texts.empty())
+      ReportProblem("The splash texts \"" + ShownPath(LanguageTextFile(true, Language)) +
+                    "\" do not decode (a data folder of another build?); the built-in text is used");
+    Texts.clear();
   }
   if (!CheckFileList()) {
     const std::string text = InstallationMessage();

@@ -412,6 +412,25 @@ TEST_F(AppStartTest, TheExitLeavesASavedGameTheStartDidNotSettle) {
   }();
 }
 
+// A game of another build (another scramble key) than its data folder reads
+// only bytes from it: the installation message it shows is its own
+// built-in text, not those bytes.
+TEST_F(AppStartTest, ADataFolderOfAnotherKeyGivesTheBuiltInMessage) {
+  NewHome("otherkey");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(exe / "DATAS");
+  for (const char* f : {"FILELIST.TXT", "Langs\\SPLASH0.txt", "Langs\\SPLASH1.txt", "Langs\\SPLASH.txt"}) {
+    const TStringList l = ReadLines(f);
+    SaveScrambledLines(f, sdScramble, l, BuildScrambleKey + 1);
+  }
+  fs::current_path(cwd);
+  ResetEverything();
+  display.ErrorBoxes.clear();
+  EXPECT_FALSE(StartupChecks(exe.string()));
+  ASSERT_EQ(display.ErrorBoxes.size(), 1u);
+  EXPECT_EQ(display.ErrorBoxes[0].second, "The installation of Quillory is incomplete.\r\nPlease install the game again.");
+}
+
 // A SAVED folder that can be entered and written but not listed still gives
 // the saved game back, and the exit saves it again; one that cannot even be
 // entered cannot say whether a saved game is there: the start plays a new
