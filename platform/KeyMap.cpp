@@ -1,5 +1,6 @@
 #include "platform/KeyMap.h"
 
+#include <algorithm>
 #include <array>
 
 namespace q {
@@ -162,6 +163,87 @@ std::string Cp1252ToUtf8(std::string_view Text) {
 std::string SystemText(std::string_view Text) {
   if (ValidUtf8(Text)) return std::string(Text);
   return Cp1252ToUtf8(Text);
+}
+
+namespace {
+
+// Characters (code points) of UTF-8 text.
+std::size_t CharCount(std::string_view S) {
+  std::size_t n = 0;
+  for (const char c : S) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The byte offset after the first N characters of S.
+std::size_t ByteOfChar(std::string_view S, std::size_t N) {
+  std::size_t i = 0;
+  for (; i < S.size(); ++i)
+    if ((static_cast<unsigned char>(S[i]) & 0xC0) != 0x80 && N-- == 0) break;
+  return i;
+}
+
+void WrapLine(std::string_view Line, std::size_t Columns, std::string& Out) {
+  std::string cur;
+  std::size_t curChars = 0;
+  std::size_t i = 0;
+  while (i < Line.size()) {
+    const std::size_t blank = Line.find(' ', i);
+    std::string_view word = Line.substr(i, blank == std::string_view::npos ? std::string_view::npos : blank - i);
+    i = blank == std::string_view::npos ? Line.size() : blank + 1;
+    while (!word.empty()) {
+      const std::size_t room = curChars == 0 ? Columns : Columns - std::min(Columns, curChars + 1);
+      const std::size_t chars = CharCount(word);
+      if (chars <= room) {
+        if (curChars > 0) cur += ' ', ++curChars;
+        cur += word;
+        curChars += chars;
+        break;
+      }
+      if (curChars > 0 && chars <= Columns) {  // the word goes to the next line whole
+        Out += cur + "\n";
+        cur.clear();
+        curChars = 0;
+        continue;
+      }
+      // A word longer than a line: cut after the last slash that fits, else
+      // where the room ends.
+      std::size_t cut = ByteOfChar(word, room);
+      const std::size_t slash = word.substr(0, cut).find_last_of("/\\");
+      if (slash != std::string_view::npos && slash > 0) cut = slash + 1;
+      if (cut == 0) {
+        Out += cur + "\n";
+        cur.clear();
+        curChars = 0;
+        continue;
+      }
+      if (curChars > 0) cur += ' ';
+      cur += word.substr(0, cut);
+      Out += cur + "\n";
+      cur.clear();
+      curChars = 0;
+      word.remove_prefix(cut);
+    }
+  }
+  Out += cur;
+}
+
+}  // namespace
+
+std::string WrapText(std::string_view Utf8, std::size_t Columns) {
+  if (Columns == 0) return std::string(Utf8);
+  std::string out;
+  std::size_t start = 0;
+  while (start <= Utf8.size()) {
+    const std::size_t end = Utf8.find('\n', start);
+    std::string_view line = Utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.remove_suffix(1);
+    WrapLine(line, Columns, out);
+    if (end == std::string_view::npos) break;
+    out += cr ? "\r\n" : "\n";
+    start = end + 1;
+  }
+  return out;
 }
 
 }  // namespace q

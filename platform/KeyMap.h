@@ -4,6 +4,7 @@
 // SDL types, so they are tested without a display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,5 +38,11 @@ std::string Cp1252ToUtf8(std::string_view Text);
 // Text of unknown encoding for a system window (title, message box): text
 // that is valid UTF-8 stays as it is, any other is taken as Windows-1252.
 std::string SystemText(std::string_view Text);
+
+// UTF-8 text broken into lines of at most Columns characters, for a message
+// box that must fit the screen: at blanks where it can, a longer word (a
+// path) after a slash or a backslash, else where the line is full. Line ends
+// of the text (LF, CR LF) stay.
+std::string WrapText(std::string_view Utf8, std::size_t Columns);
 
 }  // namespace q

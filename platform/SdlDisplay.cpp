@@ -22,6 +22,10 @@ namespace q {
 
 namespace {
 
+// The characters of a line of an error box: SDL's X11 box draws about 7
+// pixels a character, so 72 keep it near 500 pixels wide.
+constexpr std::size_t ErrorBoxColumns = 72;
+
 // Native window surface formats: 32-bit pixels laid out as our 0xAARRGGBB.
 bool NativeFormat(const SDL_Surface* S) {
   return S->format->format == SDL_PIXELFORMAT_RGB888 || S->format->format == SDL_PIXELFORMAT_ARGB8888;
@@ -664,8 +668,10 @@ void TSdlDisplay::ShowErrorBox(const std::string& Title, const std::string& Text
   // Headless drivers have no one to show a box to (and must never wait on one).
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SystemText(Title).c_str(), SystemText(Text).c_str(),
-                           shown_ ? main_ : nullptr);
+  // Wrapped, so that a long path or a list of problems never makes the box
+  // wider than the screen (SDL's box is as wide as its longest line).
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SystemText(Title).c_str(),
+                           WrapText(SystemText(Text), ErrorBoxColumns).c_str(), shown_ ? main_ : nullptr);
 }
 
 }  // namespace q

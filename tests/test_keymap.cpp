@@ -101,3 +101,25 @@ TEST(KeyMap, SystemTextKeepsUtf8AndConvertsCp1252) {
 }
 
 }  // namespace
+
+// A message box's text is broken into lines that fit: at blanks, a path
+// after a slash, a word longer than a line where the line is full.
+TEST(KeyMap, WrapTextKeepsEveryLineWithinItsColumns) {
+  struct Row {
+    const char* text;
+    std::size_t columns;
+    const char* wrapped;
+  };
+  const Row rows[] = {
+      {"short", 10, "short"},
+      {"one two three four", 10, "one two\nthree four"},
+      {"/home/user/a/very/long/path.txt", 10, "/home/\nuser/a/\nvery/long/\npath.txt"},
+      {"x abcdefghijklmno", 10, "x abcdefgh\nijklmno"},
+      {"a\n\nb c", 10, "a\n\nb c"},
+      {"one two three\r\nx", 7, "one two\nthree\r\nx"},
+      {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4 \xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6", 10,
+       "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\n\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6\xC3\xB6"},
+      {"C:\\Games\\Quillory\\DATAS", 12, "C:\\Games\\\nQuillory\\\nDATAS"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(q::WrapText(row.text, row.columns), row.wrapped) << row.text;
+}
