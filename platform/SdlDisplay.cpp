@@ -268,18 +268,25 @@ void TSdlDisplay::ShowSplash(const TBitmap32& Picture, int Left, int Top) {
   PaintSplash();
 }
 
-void TSdlDisplay::PaintSplash() {
-  if (splash_ == nullptr) return;
-  SDL_Surface* s = SDL_GetWindowSurface(splash_);
+namespace {
+
+// A window of its own shows Picture at its top left.
+void PaintWindow(SDL_Window* Window, const TBitmap32& Picture) {
+  if (Window == nullptr) return;
+  SDL_Surface* s = SDL_GetWindowSurface(Window);
   if (s == nullptr) return;
-  const int w = std::min(s->w, splashPicture_.Width()), h = std::min(s->h, splashPicture_.Height());
+  const int w = std::min(s->w, Picture.Width()), h = std::min(s->h, Picture.Height());
   if (w <= 0 || h <= 0) return;
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XRGB8888, splashPicture_.Bits(), splashPicture_.Width() * 4,
-                    s->format->format, s->pixels, s->pitch);
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XRGB8888, Picture.Bits(), Picture.Width() * 4, s->format->format,
+                    s->pixels, s->pitch);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-  SDL_UpdateWindowSurface(splash_);
+  SDL_UpdateWindowSurface(Window);
 }
+
+}  // namespace
+
+void TSdlDisplay::PaintSplash() { PaintWindow(splash_, splashPicture_); }
 
 void TSdlDisplay::CloseSplash() {
   if (splash_ != nullptr) SDL_DestroyWindow(splash_);
@@ -670,8 +677,105 @@ void TSdlDisplay::ShowErrorBox(const std::string& Title, const std::string& Text
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return;
   // Wrapped, so that a long path or a list of problems never makes the box
   // wider than the screen (SDL's box is as wide as its longest line).
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SystemText(Title).c_str(),
-                           WrapText(SystemText(Text), ErrorBoxColumns).c_str(), shown_ ? main_ : nullptr);
+  const std::string text = WrapText(SystemText(Text), ErrorBoxColumns);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, SystemText(Title).c_str(), text.c_str(),
+                               shown_ ? main_ : nullptr) == 0)
+    return;
+  // SDL's box needs zenity or the X server's core fonts, which many desktops
+  // lack: then the box is a window of the game's own.
+  ShowOwnErrorBox(Title, text);
+}
+
+TRectI PaintErrorBox(TBitmap32& Picture, const std::string& WrappedUtf8, int MaxWidth) {
+  constexpr TColor32 paper = Color32(0xF4, 0xEE, 0xDD), ink = Color32(0x2A, 0x1E, 0x3C),
+                     button = Color32(0x4B, 0x2E, 0x6E);
+  constexpr int margin = 24, buttonW = 120, buttonH = 32;
+  TBitmap32 measure(1, 1);
+  measure.Font = TFont32{"Liberation Sans", 14, false, ink};
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= WrappedUtf8.size()) {
+    const std::size_t end = WrappedUtf8.find('\n', start);
+    std::string line = WrappedUtf8.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(Utf8ToCp1252(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  const int lineH = measure.TextHeight("Ag") + 3;
+  int textW = 0;
+  for (const std::string& l : lines) textW = std::max(textW, measure.TextWidth(l));
+  const int w = std::clamp(textW + 2 * margin, 320, std::max(320, MaxWidth));
+  const int h = margin + lineH * static_cast<int>(lines.size()) + margin + buttonH + margin;
+  Picture.SetSize(w, h);
+  Picture.Clear(paper);
+  Picture.Font = measure.Font;
+  int y = margin;
+  for (const std::string& l : lines) {
+    Picture.TextOut(margin, y, l);
+    y += lineH;
+  }
+  const TRectI ok{(w - buttonW) / 2, h - margin - buttonH, (w + buttonW) / 2, h - margin};
+  for (int py = ok.Top; py < ok.Bottom; ++py)
+    for (int px = ok.Left; px < ok.Right; ++px) Picture.SetPixel(px, py, button);
+  Picture.Font = TFont32{"Liberation Sans", 14, true, clWhite32};
+  Picture.TextOut((ok.Left + ok.Right - Picture.TextWidth("OK")) / 2,
+                  (ok.Top + ok.Bottom - Picture.TextHeight("OK")) / 2, "OK");
+  return ok;
+}
+
+void TSdlDisplay::ShowOwnErrorBox(const std::string& Title, const std::string& WrappedUtf8) {
+  TBitmap32 picture;
+  TRectI ok{};
+  try {
+    ok = PaintErrorBox(picture, WrappedUtf8, ScreenWidth() > 40 ? ScreenWidth() - 40 : 800);
+  } catch (const EGameError&) {
+    return;  // no font to draw with: the message is on standard error only
+  }
+  SDL_Window* box = SDL_CreateWindow(SystemText(Title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     picture.Width(), picture.Height(), SDL_WINDOW_ALWAYS_ON_TOP);
+  if (box == nullptr) return;
+  if (shown_ && main_ != nullptr) SDL_SetWindowModalFor(box, main_);
+  SDL_RaiseWindow(box);
+  PaintWindow(box, picture);
+  const Uint32 id = SDL_GetWindowID(box);
+  bool done = false, quit = false;
+  // Until OK, Enter, Esc or Space, or the box's close button; a quit asked
+  // for meanwhile is passed on to the game once the box is gone.
+  while (!done) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 250) == 0) continue;
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = done = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.windowID != id) break;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) done = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          PaintWindow(box, picture);
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.windowID == id &&
+            (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+             e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_SPACE))
+          done = true;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.windowID == id && e.button.x >= ok.Left && e.button.x < ok.Right && e.button.y >= ok.Top &&
+            e.button.y < ok.Bottom)
+          done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  SDL_DestroyWindow(box);
+  if (quit) {
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+  }
 }
 
 }  // namespace q

@@ -42,6 +42,11 @@ union SDL_Event;
 
 namespace q {
 
+// The picture of an error box of the game's own: the lines of WrappedUtf8
+// on the paper of the menus, at most MaxWidth wide, and an OK button, whose
+// rectangle is returned.
+TRectI PaintErrorBox(TBitmap32& Picture, const std::string& WrappedUtf8, int MaxWidth);
+
 // Where the scene lies in a drawable of W x H pixels (see Scaling above).
 TRectI SceneViewRect(int SceneW, int SceneH, int W, int H);
 // A drawable position to the scene pixel under it (clamped into the scene).
@@ -101,7 +106,11 @@ class TSdlDisplay : public IDisplay {
   std::uint64_t NowMs() override;
   void SetTextInput(bool On) override;
 
+  // SDL's message box, else (no zenity, no core fonts) ShowOwnErrorBox.
   void ShowErrorBox(const std::string& Title, const std::string& Text) override;
+  // The box as a window of the game's own: the wrapped text and an OK
+  // button, until OK, Enter, Esc, Space or its close button.
+  void ShowOwnErrorBox(const std::string& Title, const std::string& WrappedUtf8);
 
   // --- For tests and the benchmarks ---------------------------------------
   SDL_Window* MainWindow() const { return main_; }

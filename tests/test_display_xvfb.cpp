@@ -5,8 +5,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "platform/KeyMap.h"
 #include "platform/SdlDisplay.h"
 #include "tests/XvfbServer.h"
 
@@ -223,6 +227,53 @@ TEST_F(XvfbDisplay, GameCursorsAreColourCursors) {
   d_->SetCursor(2);
   d_->SetCursorPicture(2, TBitmap32(), 0, 0);  // replaced while in use
   EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
+}
+
+
+// Where SDL cannot show its message box (no zenity, no core fonts, as on
+// this X server), the game's own box shows the wrapped text with an OK
+// button, never wider than the screen, and a click on OK ends it.
+TEST_F(XvfbDisplay, TheGamesOwnErrorBoxShowsTheTextAndEndsOnOk) {
+  StartServer(1280, 800);
+  if (qt::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  std::string text = "The game in progress is not saved: the saved game \"";
+  for (int i = 0; i < 8; ++i) text += "/a-rather-long-folder-name-" + std::to_string(i);
+  text += "/SAVED/LASTGAME.SVE\", which could not be read at the start, is kept as it is";
+  const std::string wrapped = q::WrapText(text, 72);
+  TBitmap32 picture;
+  const TRectI ok = q::PaintErrorBox(picture, wrapped, 1240);
+  ASSERT_LE(picture.Width(), 1240);
+  const int left = (1280 - picture.Width()) / 2, top = (800 - picture.Height()) / 2;
+  std::atomic<bool> returned{false}, forced{false};
+  qt::TXvfbServer::TShot shot;
+  std::thread clicker([&] {
+    // The box maps, is painted, is seen on the screen; then OK is clicked.
+    std::system("timeout 5 xdotool search --sync --onlyvisible --name '^Quillory$' >/dev/null 2>&1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shot = server_.Screenshot();
+    const std::string click = "xdotool mousemove " + std::to_string(left + (ok.Left + ok.Right) / 2) + " " +
+                              std::to_string(top + (ok.Top + ok.Bottom) / 2) + " click 1 >/dev/null 2>&1";
+    std::system(click.c_str());
+    for (int i = 0; i < 60 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!returned) {
+      forced = true;
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+  });
+  d_->ShowOwnErrorBox("Quillory", wrapped);
+  returned = true;
+  clicker.join();
+  EXPECT_FALSE(forced) << "the click on OK did not end the box";
+  ASSERT_EQ(shot.Width, 1280);
+  EXPECT_EQ(shot.At(left + 4, top + 4), 0xF4EEDDu) << "the box's paper";
+  int ink = 0;
+  for (int y = top + 24; y < top + ok.Top - 24; ++y)
+    for (int x = left + 24; x < left + picture.Width() - 24; ++x)
+      ink += shot.At(x, y) == Rgb(picture.Pixel(x - left, y - top)) && (shot.At(x, y) & 0xFF) < 0x80;
+  EXPECT_GT(ink, 200) << "the text is on the screen";
+  EXPECT_EQ(shot.At(left + (ok.Left + ok.Right) / 2 - 30, top + ok.Top + 3), 0x4B2E6Eu) << "the OK button";
 }
 
 }  // namespace
