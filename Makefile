@@ -4,7 +4,7 @@
 # make bench  builds an optimised tree and runs the benchmarks
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 # make long-play  the seeded bot's 10,000 games over every layout and mode
-# make monkey     100,000 frames of random input through the real event loop
+# make monkey     100,000 frames of random input through the real event loop, and long sessions
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
@@ -81,4 +81,4 @@ long-play:
 monkey:
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS) --target test_monkey
-	QUILLORY_MONKEY_FRAMES=100000 $(TEST_DIR)/bin/test_monkey
+	QUILLORY_MONKEY_FRAMES=100000 QUILLORY_MONKEY_LONG_FRAMES=100000 $(TEST_DIR)/bin/test_monkey

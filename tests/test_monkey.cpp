@@ -39,7 +39,12 @@
 // ASAN_OPTIONS says otherwise. Freed memory is still poisoned until it is
 // reused; `ASAN_OPTIONS=quarantine_size_mb=256 make monkey` runs the monkey
 // with the full quarantine (its resident size then includes the quarantine).
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0"; }
+// Nor does its allocator hand free heap pages back to the system (by default
+// every 5 s): the resident size outside the heap would drop by megabytes at
+// each release and hide a real rise.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=0:allocator_release_to_os_interval_ms=-1";
+}
 // The sanitizer runtime's count of the bytes the program holds (freed
 // blocks waiting in the quarantine not included), and of the bytes its
 // allocator has taken from the system for the heap (in use, or freed and
@@ -106,8 +111,16 @@ struct TMonkey {
     Held.push_back(K);
   }
 
+  // The quit question is answered with Esc (a long session stays one).
+  bool StayInSession = false;
+
   void Act(TFakeDisplay& d) {
     ++Actions;
+    if (StayInSession && MenuOpen && MenuScreen == 99) {
+      d.PushKey(VK_ESCAPE);
+      d.PushKey(VK_ESCAPE, true);
+      return;
+    }
     if (!Held.empty() && Pick(3) == 0) {
       d.PushKey(Held.front(), true);
       Held.erase(Held.begin());
@@ -205,19 +218,19 @@ class MonkeyTest : public ::testing::Test {
     ResetEverything();
   }
 
+  void Pass(long Frames, long Runs, long WarmRuns, bool LongSessions);
+
   TScratchDir dir;
   fs::path xdg;
 };
 
-TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
+// One pass of the monkey: Runs starts of the game sharing Frames frames, the
+// first WarmRuns of them unsampled. Short sessions must see every layout and
+// every mode; long ones stay in their session to its end.
+void MonkeyTest::Pass(long frames, long runs, long warmRuns, bool LongSessions) {
   const std::vector<std::string> layouts = ShippedLayouts();
   ASSERT_GE(layouts.size(), 14u);
-  const long frames = EnvLong("QUILLORY_MONKEY_FRAMES", 20000);
-  const long runs = EnvLong("QUILLORY_MONKEY_RUNS", frames >= 100000 ? static_cast<long>(layouts.size()) * Modes : 2 * Modes);
-  ASSERT_GT(runs, 0);
-  // The warm-up: every mode once (the first start of each screen, layout and
-  // mode fills caches of the libraries and of the sanitizer itself).
-  const long warmRuns = std::max(1L, std::min(runs / 2, static_cast<long>(Modes)));
+  ASSERT_GT(runs, warmRuns);
 
   std::uint64_t totalFrames = 0;
   long totalActions = 0, started = 0, quitByMonkey = 0, playFrames = 0, menuFrames = 0, gamesOver = 0;
@@ -244,6 +257,7 @@ TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
     display.UseForFrameTimer();
     StartupOptions = TStartupOptions{true, static_cast<std::uint32_t>(7000 + r)};
     TMonkey monkey(static_cast<std::uint32_t>(r * 2654435761u + 17u));
+    monkey.StayInSession = LongSessions;
     // The frames still to run shared among the runs left (a run the monkey
     // ended through the menu's quit leaves its frames to the others).
     const std::uint64_t owed = static_cast<std::uint64_t>(frames) > totalFrames ? frames - totalFrames : 0;
@@ -266,7 +280,10 @@ TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
         modesSeen.insert(GameMode);
       }
       const std::uint64_t frame = totalFrames + LoopState.FramesRun;
-      if (r >= warmRuns && frame % SampleEvery == 0) samples.push_back(SampleMemory(frame));
+      // A long session is sampled once its first fifth has filled what a
+      // session fills (menu screens, text layouts, the first game's lists).
+      if (r >= warmRuns && frame % SampleEvery == 0 && (!LongSessions || LoopState.FramesRun >= perRun / 5))
+        samples.push_back(SampleMemory(frame));
       (MenuOpen ? menuFrames : playFrames) += 1;
       if (LoopState.FramesRun >= perRun) {
         if (!quitPushed) d.PushQuit();
@@ -356,27 +373,48 @@ TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
   RecordProperty("frames", static_cast<int>(totalFrames));
   EXPECT_EQ(started, runs);
   EXPECT_GE(totalFrames, static_cast<std::uint64_t>(frames) * 95 / 100);
-  EXPECT_EQ(layoutsSeen.size(), layouts.size());
-  EXPECT_EQ(modesSeen.size(), static_cast<std::size_t>(Modes));
-  // The bounds from runs of this program (growth over 20,000 frames /
-  // 100,000 / 500,000 in 252 runs / 440,000 in 12 long runs after the
-  // warm-up): heap less the pictures +2 to 3 kB / +21 to 23 kB / +30 kB /
-  // +9 kB, after each run's end 0 / +14 to 16 kB / +32 kB / +8 kB (the glyph
-  // caches of cairo, pixman and FreeType filling); the pictures' peak
-  // +0.2 MB / 0 / -1.3 MB / 0 (the rarest combinations of snapshots and
-  // panels lie 1.7 MB apart); resident outside the heap +0.2 to 1.2 MB /
-  // +0.5 to 0.7 MB / +1.5 MB / +0.3 MB, still rising slowly with each new
-  // code path and a little different from one run to the next. A list or a
-  // cache that grows with play shows in the heap at once: it is held to a
-  // quarter of a megabyte, the pictures' peak to 2 MB and the resident size
-  // to 2 MB (4 MB in the short run).
-  EXPECT_LT(growthResident, frames >= 100000 ? 2L << 20 : 4L << 20);
+  if (!LongSessions) {
+    EXPECT_EQ(layoutsSeen.size(), layouts.size());
+    EXPECT_EQ(modesSeen.size(), static_cast<std::size_t>(Modes));
+  }
+  // The bounds from runs of this program, with the sanitizer's allocator
+  // keeping its free pages (growth after the warm-up over 20,000 frames /
+  // 100,000 / 500,000, in 36 / 252 / 252 short sessions, and in two long
+  // sessions of the same frames): heap less the pictures +2 kB / +22 kB /
+  // +29 kB, long -4 kB / +14 kB / -8 kB; after each run's end -2 kB /
+  // +11 kB / +31 kB (the glyph caches of cairo, pixman and FreeType
+  // filling); the pictures' peak +0.2 MB / 0 / -1.3 MB, long +0.2 MB /
+  // +0.2 MB / +1.3 MB (the rarest combinations of snapshots and panels lie
+  // 1.7 MB apart); resident outside the heap +0.45 MB / +1.5 MB / +2.5 MB,
+  // long +0.25 MB / +0.47 MB / +1.75 MB, rising slowly with each new code
+  // path (the sanitizer's record of every allocating call stack among it).
+  // A list or a cache that grows with play shows in the heap at once: it is
+  // held to a quarter of a megabyte, the pictures' peak to 2 MB and the
+  // resident size to 3 MB over 100,000 frames or more (2 MB in the short
+  // runs).
+  EXPECT_LT(growthResident, frames >= 100000 ? 3L << 20 : 2L << 20);
   EXPECT_LT(growthPictures, 2L << 20);
   if (HeapCounted) {
     EXPECT_LT(growthHeap, 256L << 10);
     EXPECT_LT(growthAfterRuns, 256L << 10);
   }
 }
+
+// Every layout in every mode, in many short sessions. The warm-up: every
+// mode once (the first start of each screen, layout and mode fills caches of
+// the libraries and of the sanitizer itself).
+TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
+  const long frames = EnvLong("QUILLORY_MONKEY_FRAMES", 20000);
+  const long runs =
+      EnvLong("QUILLORY_MONKEY_RUNS", frames >= 100000 ? static_cast<long>(ShippedLayouts().size()) * Modes : 2 * Modes);
+  Pass(frames, runs, std::max(1L, std::min(runs / 2, static_cast<long>(Modes))), false);
+}
+
+// Memory that grows during one session and is freed at its exit shows only
+// within a session: a warm-up session, then two long ones of the same
+// frames, sampled throughout (QUILLORY_MONKEY_LONG_FRAMES, 6,000 by default,
+// shared by the three).
+TEST_F(MonkeyTest, LongSessions) { Pass(EnvLong("QUILLORY_MONKEY_LONG_FRAMES", 6000), 3, 1, true); }
 
 // A damaged high-score file (here one of another per-user folder, garbage
 // under this folder's key, with one line of its own still readable) is
