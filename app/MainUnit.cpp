@@ -341,7 +341,7 @@ void QuitGame() {
     if (!MahJongg.SavedGameSettled) {
       if (GameState != gsGameOver)
         ReportToPlayer("The game in progress is not saved: the saved game \"" + ShownPath(SaveGameWriteName()) +
-                      "\", which could not be read at the start, is kept as it is");
+                      "\", which the start could not resume, is kept as it is");
       return;
     }
     if (GameState != gsGameOver)

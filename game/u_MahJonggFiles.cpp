@@ -564,7 +564,8 @@ bool LoadGame() {
   }
   if (look == TFileLook::Unknown) {
     ReportToPlayer("It cannot be known whether a saved game is in \"" + ShownPath(UserFolder + "SAVED") +
-                  "\" (the folder cannot be searched); the new game is played, and the folder is left as it is");
+                  "\" (the folder cannot be searched); a new deal is played, and the folder is left as it is: the exit saves "
+                  "no game there until you start one yourself");
     return false;
   }
   if (look == TFileLook::Missing) {
@@ -578,7 +579,8 @@ bool LoadGame() {
     // Nothing is known of the game in it: the file stays as it is (the exit
     // does not write over it), and a later start may read it.
     ReportToPlayer("The saved game \"" + ShownPath(file) + "\" could not be read (" + e.what() +
-                  "); the new game is played, and the file is kept as it is");
+                  "); a new deal is played, and the file is kept as it is: the exit saves no game over it until you start "
+                  "one yourself");
     return false;
   }
   TSavedGame g;
@@ -601,7 +603,9 @@ bool LoadGame() {
           ReadLayoutFile(layout);
         } catch (const EGameError& e) {
           ReportToPlayer("The saved game \"" + ShownPath(file) + "\" cannot be resumed: " + e.what() +
-                         "; the new game on \"" + LayoutName + "\" is played, and the file is kept as it is");
+                         "; a new deal on \"" + LayoutName +
+                         "\" is played, and the file is kept as it is: the exit saves no game over it until you "
+                         "start one yourself");
           return false;
         }
       }

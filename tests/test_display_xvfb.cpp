@@ -238,7 +238,7 @@ TEST_F(XvfbDisplay, TheGamesOwnErrorBoxShowsTheTextAndEndsOnOk) {
   if (qt::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
   std::string text = "The game in progress is not saved: the saved game \"";
   for (int i = 0; i < 8; ++i) text += "/a-rather-long-folder-name-" + std::to_string(i);
-  text += "/SAVED/LASTGAME.SVE\", which could not be read at the start, is kept as it is";
+  text += "/SAVED/LASTGAME.SVE\", which the start could not resume, is kept as it is";
   const std::string wrapped = q::WrapText(text, 72);
   TBitmap32 picture;
   const TRectI ok = q::PaintErrorBox(picture, wrapped, 1240);

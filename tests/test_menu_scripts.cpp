@@ -351,12 +351,13 @@ TEST_F(Wording, QuitTextsPromiseOnlyAGameInProgress) {
                         "Beendet Quillory. Ein laufendes Spiel wird f\xC3\xBC" "r den n\xC3\xA4" "chsten Start "
                         "gespeichert."}};
   const Case unkept[] = {
-      {"Do you really want to quit Quillory?\r\nThis game is not kept for the next start:\r\nthe saved game that "
-       "could not be read stays.",
-       "Ends Quillory. This game is not kept for the next start: the saved game that could not be read stays."},
-      {"M\xC3\xB6" "chten Sie Quillory wirklich beenden?\r\nDieses Spiel wird nicht gespeichert:\r\nDas unlesbare "
-       "gespeicherte Spiel bleibt erhalten.",
-       "Beendet Quillory. Dieses Spiel wird nicht gespeichert: Das unlesbare gespeicherte Spiel bleibt erhalten."}};
+      {"Do you really want to quit Quillory?\r\nThis game is not kept for the next start:\r\nthe earlier saved "
+       "game stays as it is.",
+       "Ends Quillory. This game is not kept for the next start: the earlier saved game stays as it is."},
+      {"M\xC3\xB6" "chten Sie Quillory wirklich beenden?\r\nDieses Spiel wird nicht gespeichert:\r\nDas fr\xC3\xBC"
+       "here gespeicherte Spiel bleibt erhalten.",
+       "Beendet Quillory. Dieses Spiel wird nicht gespeichert: Das fr\xC3\xBC" "here gespeicherte Spiel bleibt "
+       "erhalten."}};
   for (const bool settled : {true, false})
     for (int lang : {0, 1}) {
       SCOPED_TRACE("language " + std::to_string(lang) + (settled ? "" : ", the game in progress not kept"));
