@@ -13,6 +13,9 @@
 // QUILLORY_MONKEY_FRAMES sets the frames (default 20,000 in 36 runs: every
 // mode twice, every layout at least twice; the first 18 are the warm-up);
 // `make monkey` runs 100,000 frames in 252 runs (every layout in every mode).
+// The long sessions, QUILLORY_MONKEY_LONG_FRAMES (6,000 by default, 100,000
+// in `make monkey`), are a warm-up session and two long ones, checked the
+// same way within the sessions.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

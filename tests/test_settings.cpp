@@ -344,6 +344,12 @@ TEST_P(GameConfigDamage, KeepsWhatWasReadBeforeTheDamage) {
     // Lines are counted from 1.
     EXPECT_NE(ReportedProblems()[0].find("line " + std::to_string(k + 1) + ":"), std::string::npos)
         << ReportedProblems()[0];
+    // A file cut short says how many lines it has, in the singular for one.
+    if (c.Lines.size() <= static_cast<std::size_t>(k)) {
+      const std::string has = "(the file has " + std::to_string(c.Lines.size()) +
+                              (c.Lines.size() == 1 ? " line)" : " lines)");
+      EXPECT_NE(ReportedProblems()[0].find(has), std::string::npos) << ReportedProblems()[0];
+    }
   }
   EXPECT_EQ(TileSetName, k > 0 ? "Jade" : "MahJongg");
   EXPECT_EQ(LayoutName, k > 1 ? "Fortress" : "Traditional");
