@@ -107,7 +107,9 @@ void DispatchEvent(const TInputEvent& E) {
 }
 
 namespace {
-bool IsMouseButton(TInputEvent::TKind k) { return k == TInputEvent::MouseButtonDown || k == TInputEvent::MouseButtonUp; }
+bool IsMouseButton(TInputEvent::TKind k) {
+  return k == TInputEvent::MouseButtonDown || k == TInputEvent::MouseButtonUp;
+}
 bool MovesOrPresses(TInputEvent::TKind k) { return k == TInputEvent::MouseMove || IsMouseButton(k); }
 // The keys that give a game command in play: hint, reshuffle, take-back.
 bool IsGameKey(const TInputEvent& E) {

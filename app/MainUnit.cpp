@@ -247,8 +247,12 @@ void FormCreate() {
   // and the start goes on with what was set up. Whatever fails, the frame
   // loop runs and the first menu opens, so the player can always play,
   // choose again in the menus, or quit.
-  // What the start meets for the player is shown in one box at its end.
-  MainState.HoldPlayerBoxes = true;
+  // What the start meets for the player is shown in one box at its end (and
+  // by the frame loop, should the start end early).
+  struct THold {
+    THold() { MainState.HoldPlayerBoxes = true; }
+    ~THold() { MainState.HoldPlayerBoxes = false; }
+  } hold;
   Step(nullptr, "setting up the menu", [] { Call(MainHooks.AssignMenuHandlers); });
   MahJonggView.LoadSounds = [] { LoadSounds(); };
   Step("InitSound", "starting the sound", [] { InitSound(); });
@@ -341,7 +345,7 @@ void QuitGame() {
     if (!MahJongg.SavedGameSettled) {
       if (GameState != gsGameOver)
         ReportToPlayer("The game in progress is not saved: the saved game \"" + ShownPath(SaveGameWriteName()) +
-                      "\", which the start could not resume, is kept as it is");
+                       "\", which the start could not resume, is kept as it is");
       return;
     }
     if (GameState != gsGameOver)

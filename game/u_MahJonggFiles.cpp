@@ -312,7 +312,8 @@ void SaveHiScoresReporting() {
     SaveHiScores();
   } catch (const EGameError& e) {
     HiScoreRecord.HiScoresUnsaved = true;
-    ReportToPlayer(std::string("The new best score could not be written (") + e.what() + "); it is tried again at exit");
+    ReportToPlayer(std::string("The new best score could not be written (") + e.what() +
+                   "); it is tried again at exit");
   }
 }
 
@@ -334,7 +335,8 @@ void SaveUnsavedHiScores() {
                          ScrambleKey);
       it = list.erase(it);
     } catch (const EGameError& e) {
-      ReportToPlayer(std::string("The best scores of \"") + it->Layout + "\" could not be written (" + e.what() + ")");
+      ReportToPlayer(std::string("The best scores of \"") + it->Layout + "\" could not be written (" + e.what() +
+                     ")");
       ++it;
     }
   }
@@ -564,8 +566,8 @@ bool LoadGame() {
   }
   if (look == TFileLook::Unknown) {
     ReportToPlayer("It cannot be known whether a saved game is in \"" + ShownPath(UserFolder + "SAVED") +
-                  "\" (the folder cannot be searched); a new deal is played, and the folder is left as it is: the exit saves "
-                  "no game there until you start one yourself");
+                   "\" (the folder cannot be searched); a new deal is played, and the folder is left as it is: the "
+                   "exit saves no game there until you start one yourself");
     return false;
   }
   if (look == TFileLook::Missing) {
@@ -579,8 +581,8 @@ bool LoadGame() {
     // Nothing is known of the game in it: the file stays as it is (the exit
     // does not write over it), and a later start may read it.
     ReportToPlayer("The saved game \"" + ShownPath(file) + "\" could not be read (" + e.what() +
-                  "); a new deal is played, and the file is kept as it is: the exit saves no game over it until you start "
-                  "one yourself");
+                   "); a new deal is played, and the file is kept as it is: the exit saves no game over it until "
+                   "you start one yourself");
     return false;
   }
   TSavedGame g;

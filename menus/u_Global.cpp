@@ -118,8 +118,8 @@ class TSettingsReader {
  private:
   bool Damage(int i, const std::string& why) {
     // Lines are counted from 1, as a reader counts them.
-    ReportToPlayer("The settings file \"" + ShownPath(source_) + "\" is damaged at line " + std::to_string(i + 1) + ": " + why +
-                  "; the settings from there on keep their values, and the next exit writes the file anew");
+    ReportToPlayer("The settings file \"" + ShownPath(source_) + "\" is damaged at line " + std::to_string(i + 1) +
+                   ": " + why + "; the settings from there on keep their values, and the next exit writes the file anew");
     return false;
   }
   const TStringList& lines_;

@@ -428,7 +428,8 @@ TEST_F(AppStartTest, ADataFolderOfAnotherKeyGivesTheBuiltInMessage) {
   display.ErrorBoxes.clear();
   EXPECT_FALSE(StartupChecks(exe.string()));
   ASSERT_EQ(display.ErrorBoxes.size(), 1u);
-  EXPECT_EQ(display.ErrorBoxes[0].second, "The installation of Quillory is incomplete.\r\nPlease install the game again.");
+  EXPECT_EQ(display.ErrorBoxes[0].second,
+            "The installation of Quillory is incomplete.\r\nPlease install the game again.");
 }
 
 // A SAVED folder that can be entered and written but not listed still gives

@@ -408,8 +408,8 @@ void MonkeyTest::Pass(long frames, long runs, long warmRuns, bool LongSessions) 
 // the libraries and of the sanitizer itself).
 TEST_F(MonkeyTest, RandomInputOverEveryLayoutAndMode) {
   const long frames = EnvLong("QUILLORY_MONKEY_FRAMES", 20000);
-  const long runs =
-      EnvLong("QUILLORY_MONKEY_RUNS", frames >= 100000 ? static_cast<long>(ShippedLayouts().size()) * Modes : 2 * Modes);
+  const long everyPair = static_cast<long>(ShippedLayouts().size()) * Modes;
+  const long runs = EnvLong("QUILLORY_MONKEY_RUNS", frames >= 100000 ? everyPair : 2 * Modes);
   Pass(frames, runs, std::max(1L, std::min(runs / 2, static_cast<long>(Modes))), false);
 }
 
