@@ -208,9 +208,11 @@ TEST(ScrambledLines, ReadOnlyFilesAreRefusedAndReplacedFilesKeepTheirMode) {
         // The message names the file where it is on disk.
         EXPECT_NE(std::string(e.what()).find("\"" + real.string() + "\". " + c.said), std::string::npos) << e.what();
       }
-      EXPECT_EQ(qt::ReadRaw(real), old) << std::oct << c.mode;
       ASSERT_EQ(::stat(real.c_str(), &st), 0);
       EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+      // Readable again for the check, also for a user who is not root.
+      ::chmod(real.c_str(), 0600);
+      EXPECT_EQ(qt::ReadRaw(real), old) << std::oct << c.mode;
     }
     EXPECT_EQ(qt::CountEntries(dir.Path()), 1u) << "no temporary is left beside the file, mode " << std::oct << c.mode;
   }
