@@ -11,7 +11,6 @@
 #include "platform/Errors.h"
 #include "platform/FileSys.h"
 #include "render/u_Graphix.h"
-#include "services/u_Encrypt.h"
 
 namespace q {
 
@@ -129,8 +128,9 @@ void ShowLayoutPreview(const std::string& Name) {
   // A layout that cannot be dealt (missing, unreadable, damaged) is not
   // drawn: the miniature says that it cannot be loaded.
   PreviewLayoutLoads = true;
+  TLayoutData layout;
   try {
-    ReadLayoutFile(Name);
+    layout = ReadLayoutFile(Name);
   } catch (const EGameError&) {
     PreviewLayoutLoads = false;
     PreviewTileCount = 0;
@@ -141,23 +141,16 @@ void ShowLayoutPreview(const std::string& Name) {
   // The occupancy table: column, row, layer.
   std::array<std::array<std::array<bool, OccLayers>, OccRows>, OccCols> occ{};
   int minX = OccCols, maxX = -1, minY = OccRows, maxY = -1, maxZ = -1;
-  PreviewTileCount = 0;
-  try {
-    const auto file = LoadScrambledFile("LAYOUTS\\" + Name + ".lyb", sdUnscramble, ScrambleKey);
-    TMemoryStream& s = *file;
-    PreviewTileCount = s.ReadU16LE();
-    for (unsigned n = 0; n < PreviewTileCount && s.Remaining() >= 3; ++n) {
-      const int x = s.ReadU8(), y = s.ReadU8(), z = s.ReadU8();
-      if (x >= OccCols || y >= OccRows || z >= OccLayers) continue;
-      occ[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)][static_cast<std::size_t>(z)] = true;
-      if (x < minX) minX = x;
-      if (x > maxX) maxX = x;
-      if (y < minY) minY = y;
-      if (y > maxY) maxY = y;
-      if (z > maxZ) maxZ = z;
-    }
-  } catch (const EGameError&) {
-    // A missing or cut-short layout: what was read so far, or the bare background.
+  PreviewTileCount = static_cast<std::uint16_t>(layout.Positions.size());
+  for (const TLayoutPos& p : layout.Positions) {
+    const int x = p.X, y = p.Y, z = p.Layer;
+    if (x >= OccCols || y >= OccRows || z >= OccLayers) continue;
+    occ[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)][static_cast<std::size_t>(z)] = true;
+    if (x < minX) minX = x;
+    if (x > maxX) maxX = x;
+    if (y < minY) minY = y;
+    if (y > maxY) maxY = y;
+    if (z > maxZ) maxZ = z;
   }
   if (FaceSheet && maxZ >= 0) {
     const TGeometry& g = Geometry;
