@@ -743,8 +743,14 @@ void TSdlDisplay::ShowOwnErrorBox(const std::string& Title, const std::string& W
   // Until OK, Enter, Esc or Space, or the box's close button; a quit asked
   // for meanwhile is passed on to the game once the box is gone.
   while (!done) {
+    // Polled, not waited for: SDL's wait names a window for its wake-up
+    // message, and one still on its way when the box is destroyed is an X
+    // error that ends the program.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 250) == 0) continue;
+    if (SDL_PollEvent(&e) == 0) {
+      SDL_Delay(15);
+      continue;
+    }
     switch (e.type) {
       case SDL_QUIT:
         quit = done = true;
