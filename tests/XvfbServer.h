@@ -4,6 +4,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,7 +52,12 @@ class TXvfbServer {
     if (pid_ < 0) return false;
     if (pid_ == 0) {
       ::close(fds[0]);
+      // A test program that dies without stopping its server takes the
+      // server along, and the server holds none of its output (ctest waits
+      // for that output to end).
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       std::FILE* null = std::freopen("/dev/null", "w", stderr);
+      null = std::freopen("/dev/null", "w", stdout);
       (void)null;
       ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
               "-noreset", static_cast<char*>(nullptr));
