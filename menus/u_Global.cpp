@@ -59,6 +59,15 @@ namespace {
 
 // Reads a settings file line by line; the first line that is missing or does
 // not convert stops the reading with one report naming the file and the line.
+// A line's text in quotes, escaped (appended in steps: g++ 12 at -O2 warns
+// wrongly, -Wrestrict, on "'" + a temporary).
+std::string Quoted(const std::string& Line) {
+  std::string q = "'";
+  q += EscapedText(Line);
+  q += '\'';
+  return q;
+}
+
 class TSettingsReader {
  public:
   TSettingsReader(const TStringList& lines, const std::string& source) : lines_(lines), source_(source) {}
@@ -75,9 +84,8 @@ class TSettingsReader {
     const std::string* l = Line(i);
     if (!l) return false;
     std::int32_t v = 0;
-    if (!TryStrToInt(*l, v)) return Damage(i, "'" + EscapedText(*l) + "' is not a number");
-    if (v < lo || v > hi)
-      return Damage(i, "'" + EscapedText(*l) + "' is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    if (!TryStrToInt(*l, v)) return Damage(i, Quoted(*l) + " is not a number");
+    if (v < lo || v > hi) return Damage(i, Quoted(*l) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
     out = v;
     return true;
   }
@@ -87,7 +95,7 @@ class TSettingsReader {
     try {
       out = StrToBool(*l);
     } catch (const EConvertError&) {
-      return Damage(i, "'" + EscapedText(*l) + "' is not a truth value");
+      return Damage(i, Quoted(*l) + " is not a truth value");
     }
     return true;
   }
