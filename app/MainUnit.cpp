@@ -14,6 +14,7 @@
 #include "game/GeometryRecord.h"
 #include "menus/u_Global.h"
 #include "menus/u_GlobalDisplay.h"
+#include "menus/u_GlobalScreens.h"
 #include "menus/u_GlobalState.h"
 #include "platform/Convert.h"
 #include "platform/Errors.h"
@@ -343,7 +344,8 @@ void QuitGame() {
     // unsaved so is reported.
     if (!DealOnBoard()) return;
     if (!MahJongg.SavedGameSettled) {
-      if (GameState != gsGameOver)
+      // The same rule as the quit question's (menus/u_GlobalScreens.h).
+      if (GameInProgressUnkept())
         ReportToPlayer("The game in progress is not saved: the saved game \"" + ShownPath(SaveGameWriteName()) +
                        "\", which the start could not resume, is kept as it is");
       return;
